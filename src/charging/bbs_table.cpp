@@ -1,0 +1,68 @@
+#include "charging/bbs_table.h"
+
+namespace foncal {
+namespace {
+
+std::size_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash % kIndexSize;
+}
+
+void SetUpFixedSlot(BbsRecord& slot, std::string_view name, const TariffState& tariffs) {
+  slot = BbsRecord{};
+  slot.Name.Assign(name);
+  const Tariff tariff = ResolveTariff(tariffs, name);
+  slot.Cost = tariff.Cost;
+  slot.Period = tariff.Period;
+  slot.UnitsPerCharge = tariff.UnitsPerCharge;
+}
+
+}  // namespace
+
+void ResetBbsTable(BbsState& bbs, const TariffState& tariffs) {
+  bbs.BbsCount = 1;
+  SetUpFixedSlot(bbs.BbsTable[kOthersSlot], kOthersName, tariffs);
+  SetUpFixedSlot(bbs.BbsTable[kHostModeSlot], kHostModeName, tariffs);
+  bbs.NameIndex.fill(0);
+}
+
+std::uint8_t FindBbs(const BbsState& bbs, std::string_view name) {
+  name = Cut(name, kNameCapacity);
+  if (bbs.BbsCount < 2) {
+    return 0;
+  }
+  // At most 199 names in 512 places: a free place always ends the probe.
+  for (std::size_t place = NameHash(name);; place = (place + 1) % kIndexSize) {
+    const std::uint8_t slot = bbs.NameIndex[place];
+    if (slot == 0) {
+      return 0;
+    }
+    if (bbs.BbsTable[slot].Name.View() == name) {
+      return slot;
+    }
+  }
+}
+
+std::uint8_t AddBbs(BbsState& bbs) {
+  const std::uint8_t slot = ++bbs.BbsCount;
+  BbsRecord& record = bbs.BbsTable[slot];
+  const BbsRecord& call = bbs.CurrentCall;
+  record = BbsRecord{};
+  record.Name = call.Name;
+  record.Phone = call.Phone;
+  record.Cost = call.Cost;
+  record.Period = call.Period;
+  record.UnitsPerCharge = call.UnitsPerCharge;
+
+  std::size_t place = NameHash(record.Name.View());
+  while (bbs.NameIndex[place] != 0) {
+    place = (place + 1) % kIndexSize;
+  }
+  bbs.NameIndex[place] = slot;
+  return slot;
+}
+
+}  // namespace foncal

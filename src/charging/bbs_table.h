@@ -1,0 +1,56 @@
+// The BBS table: one record of totals and tariff for every BBS the log shows a call to.
+//
+// Slot 0 "Others" collects the calls whose log block names no BBS, slot 1 "HOST MODE" the calls during
+// which the terminal program ran as a host; slots 2 to BbsCount hold the BBSes in the order in which their
+// names were first met. A record takes its tariff once, when it is set up, and keeps it for the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "charging/tariff_file.h"
+#include "text/strings.h"
+
+namespace foncal {
+
+constexpr std::size_t kPhoneCapacity = 19;
+constexpr std::size_t kTableSlots = 201;  // slots 0 to 200
+constexpr std::uint8_t kOthersSlot = 0;
+constexpr std::uint8_t kHostModeSlot = 1;
+constexpr std::uint8_t kLastSlot = 200;
+constexpr std::string_view kOthersName = "Others";
+constexpr std::string_view kHostModeName = "HOST MODE";
+
+struct BbsRecord {
+  FixedText<kNameCapacity> Name;  // exactly as the log gives it, letter case kept
+  FixedText<kPhoneCapacity> Phone;
+  std::int64_t Seconds = 0;  // time online of all calls booked here
+  std::uint64_t Units = 0;   // telephone units charged, saturating at 2^64-1
+  double Cost = 0;           // tariff: price of one charge
+  double Period = 0;         // tariff: minutes per charging period
+  std::uint8_t UnitsPerCharge = 1;
+  std::uint64_t TimesCalled = 0;
+};
+
+// An open-addressing index from a BBS name to its slot, so that finding the slot of a call does not walk
+// the whole table. Names in slots 2 to BbsCount are unique, so the index finds what a walk would.
+constexpr std::size_t kIndexSize = 512;
+
+struct BbsState {
+  std::array<BbsRecord, kTableSlots> BbsTable{};
+  std::uint8_t BbsCount = 1;  // the highest slot in use
+  BbsRecord CurrentCall{};    // the call being parsed; the report keeps its totals here afterwards
+  std::array<std::uint8_t, kIndexSize> NameIndex{};  // slot numbers, 0 for a free place
+};
+
+void ResetBbsTable(BbsState& bbs, const TariffState& tariffs);
+
+// The slot in 2 to BbsCount whose name equals the name (cut to 28, letter case counts), or 0.
+std::uint8_t FindBbs(const BbsState& bbs, std::string_view name);
+
+// Creates the next slot from CurrentCall: its name, phone and tariff, no calls yet. The caller makes sure
+// that a slot is free (BbsCount below 200).
+std::uint8_t AddBbs(BbsState& bbs);
+
+}  // namespace foncal

@@ -1,0 +1,86 @@
+#include "charging/charging.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace foncal {
+namespace {
+
+constexpr std::uint64_t kMaxCallUnits = std::numeric_limits<std::int64_t>::max();  // 2^63 - 1
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t sum = a + b;
+  return sum < a ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
+// The slot the call is booked to, created when its BBS is new. A name that finds the table full is booked
+// to "Others", like a call without a name, so that its time and its call still count.
+std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
+  if (host_mode) {
+    return kHostModeSlot;
+  }
+  BbsRecord& call = bbs.CurrentCall;
+  if (call.Name.Empty()) {
+    return kOthersSlot;
+  }
+  const std::uint8_t found = FindBbs(bbs, call.Name.View());
+  if (found != 0) {
+    return found;
+  }
+  if (bbs.BbsCount >= kLastSlot) {
+    return kOthersSlot;
+  }
+  // The tariff of a call is only ever read by the slot it creates; a known BBS keeps the tariff of its
+  // slot, so the tariff search is made once per BBS, not once per call.
+  const Tariff tariff = ResolveTariff(tariffs, call.Name.View());
+  call.Cost = tariff.Cost;
+  call.Period = tariff.Period;
+  call.UnitsPerCharge = tariff.UnitsPerCharge;
+  return AddBbs(bbs);
+}
+
+}  // namespace
+
+void ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
+  BbsRecord& call = bbs.CurrentCall;
+  if (host_mode) {
+    call.Name.Assign(kHostModeName);
+  }
+  BbsRecord& slot = bbs.BbsTable[ChooseSlot(bbs, tariffs, host_mode)];
+  slot.TimesCalled += 1;
+  slot.Units = SaturatingAdd(slot.Units, ChargeUnits(static_cast<std::int32_t>(call.Seconds), slot.Period,
+                                                     slot.Cost, slot.UnitsPerCharge));
+  slot.Seconds += call.Seconds;
+}
+
+std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge) {
+  if (period > 0) {
+    // Every started period is one charge: a call that ends exactly at the end of a period is not charged a
+    // further one.
+    const double quotient = seconds / (60 * period);
+    if (!(quotient > 0)) {
+      return 0;
+    }
+    if (quotient >= 9223372036854775808.0) {  // 2^63, infinity included
+      return units_per_charge == 0 ? 0 : kMaxCallUnits;
+    }
+    const double whole = std::trunc(quotient);
+    std::uint64_t charges = static_cast<std::uint64_t>(whole);
+    if (quotient - whole > 0) {
+      charges += 1;
+    }
+    if (charges > kMaxCallUnits) {
+      charges = kMaxCallUnits;
+    }
+    return charges > kMaxCallUnits / std::max<std::uint64_t>(units_per_charge, 1)
+               ? kMaxCallUnits
+               : charges * units_per_charge;
+  }
+  if (cost > 0) {
+    return units_per_charge;
+  }
+  return 0;
+}
+
+}  // namespace foncal

@@ -1,0 +1,21 @@
+// Booking every completed call into the BBS table and charging it telephone units.
+//
+// A call in host mode goes to "HOST MODE", a call without a name to "Others", any other to the slot of its
+// BBS, created on its first call. The call counts once, adds its time online and adds the units of its
+// charges under the slot's own tariff: with a period above 0 every started period is one charge; with none,
+// a call is one charge when the cost is above 0 and free otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "charging/bbs_table.h"
+#include "charging/tariff_file.h"
+
+namespace foncal {
+
+void ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode);
+
+// The units one call of that length costs. The charges and the units saturate at 2^63-1.
+std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge);
+
+}  // namespace foncal

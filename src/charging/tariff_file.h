@@ -1,0 +1,57 @@
+// The tariff file and the tariff of a BBS name.
+//
+// One line per BBS: name, price of one charge, charging period in minutes and, optionally, the telephone
+// units that one charge counts, separated by commas; a line that begins with ";" is a comment:
+//
+//   ; name        cost  minutes  units
+//   NIGHT OWL BBS,0.35, 3
+//   HARBOUR LIGHTS,1.20,5,2
+//
+// The name is matched upper-cased, so the log's "Night Owl BBS" and "NIGHT OWL BBS" share an entry. The
+// option /C gives the default tariff for every name the file does not price.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/strings.h"
+
+namespace foncal {
+
+constexpr std::size_t kNameCapacity = 28;
+constexpr std::size_t kMaxTariffs = 200;
+
+struct Tariff {
+  double Cost = 0;    // price of one charge
+  double Period = 0;  // length of one charging period, in minutes
+  std::uint8_t UnitsPerCharge = 1;
+};
+
+struct TariffRecord {
+  FixedText<kNameCapacity> Name;  // upper-case, as read from the file
+  Tariff Rate;
+};
+
+struct TariffState {
+  std::array<TariffRecord, kMaxTariffs>
+      TariffTable{};  // entries 1 to TariffCount stand at 0 to TariffCount-1
+  std::uint8_t TariffCount = 0;
+  Tariff DefaultTariff{};  // set by /C; cost and period 0 charge nothing
+};
+
+// Reads the named file into the table; an empty name reads nothing. Ends the run when the file cannot be
+// opened or a line is malformed.
+void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name);
+
+// One entry line into a record; false when its cost, period or units per charge cannot be read.
+bool ParseTariffLine(std::string_view line, TariffRecord& entry);
+
+std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view upper_name);
+
+// The entry of the upper-cased name, or the default tariff when there is none or its cost is 0.
+Tariff ResolveTariff(const TariffState& tariffs, std::string_view name);
+
+}  // namespace foncal

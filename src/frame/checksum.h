@@ -1,0 +1,53 @@
+// A 64-bit checksum of bytes, for the start-up check that the program file and its banner are unaltered.
+//
+// Each 8-byte word w of the data (little-endian, the last one filled up with zeros) steps the sum as
+// h = (h xor w) * p with an odd p, and the length goes in last. Every step is one-to-one in h and in w, so
+// damage confined to one word always changes the sum. It guards against damage, not against a forger.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace foncal {
+
+struct ChecksumState {
+  std::uint64_t Sum = 0xCBF29CE484222325u;
+  std::uint64_t Length = 0;
+  std::uint64_t Pending = 0;  // the bytes of an unfinished word
+  unsigned PendingBytes = 0;
+};
+
+constexpr std::uint64_t kChecksumPrime = 0x100000001B3u;
+
+constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
+  for (const char c : bytes) {
+    state.Pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * state.PendingBytes);
+    if (++state.PendingBytes == 8) {
+      state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
+      state.Pending = 0;
+      state.PendingBytes = 0;
+    }
+  }
+  state.Length += bytes.size();
+}
+
+constexpr std::uint64_t ChecksumFinish(ChecksumState state) {
+  if (state.PendingBytes > 0) {
+    state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
+  }
+  return (state.Sum ^ state.Length) * kChecksumPrime;
+}
+
+constexpr std::uint64_t Checksum(std::string_view bytes) {
+  ChecksumState state;
+  ChecksumUpdate(state, bytes);
+  return ChecksumFinish(state);
+}
+
+// The program file ends with this trailer: the 8 bytes of kSealMagic, then the checksum of everything before
+// the trailer, little-endian. The build appends it when it links the program, and the install step renews it.
+constexpr std::string_view kSealMagic = "FONCAL\x1Aw";
+constexpr std::size_t kSealSize = 16;
+
+}  // namespace foncal

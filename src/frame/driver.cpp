@@ -1,0 +1,105 @@
+#include "frame/driver.h"
+
+#include <cstring>
+#include <memory>
+
+#include "charging/tariff_file.h"
+#include "frame/banner.h"
+#include "frame/failure.h"
+#include "frame/integrity.h"
+#include "frame/options.h"
+#include "frame/paths.h"
+#include "frame/platform.h"
+#include "frame/text_file.h"
+#include "log/call_parser.h"
+#include "report/cost_table.h"
+
+namespace foncal {
+namespace {
+
+bool IsOption(const std::string& argument) {
+  return argument.front() == '/' || argument.front() == '-';
+}
+
+}  // namespace
+
+void SetStartingValues(RunState& state) {
+  state.Settings.LogFileName.clear();
+  state.Period.FirstDay = 0;
+  state.Period.LastDay = 0;
+  state.Settings.TariffFileName = FindFileIgnoringCase({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
+  state.Tariffs.DefaultTariff.Cost = 0;
+  state.Tariffs.DefaultTariff.Period = 0;
+  state.Period.EarliestDate = kNoDateYet;
+  state.Period.LatestDate = 0;
+  state.Settings.Report.ShowSpeeds = true;
+  state.Settings.Report.SortComparator = nullptr;
+}
+
+void ParseArguments(RunState& state, Output& out, const std::vector<std::string>& arguments) {
+  const std::string current_directory = CurrentDirectory();
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) {
+      continue;
+    }
+    const bool absolute_file =
+        argument.front() == '/' && IsExistingNonDirectory(ExpandPath(argument, current_directory));
+    if (IsOption(argument) && !absolute_file) {
+      ApplyOption(state, out, argument);
+    } else {
+      // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
+      state.Settings.LogFileName = ExpandPath(argument, current_directory);
+    }
+  }
+}
+
+void Run(RunState& state, Output& out, const std::vector<std::string>& arguments, bool verify_program_file) {
+  PrintBanner(out, {kBannerLine1.data(), kBannerLine1.size()});
+  PrintBanner(out, {kBannerLine2.data(), kBannerLine2.size()});
+  SetStartingValues(state);
+  if (verify_program_file && !(BannerIsIntact() && ProgramFileIsIntact(OwnExecutablePath()))) {
+    throw Failure("The program file is damaged.", 1);
+  }
+  ParseArguments(state, out, arguments);
+  if (state.Settings.LogFileName.empty()) {
+    // A log copied from DOS is often qmodem.log: the default name is found without regard to case.
+    state.Settings.LogFileName = FindFileIgnoringCase({kDefaultLogName});
+    if (state.Settings.LogFileName.empty()) {
+      state.Settings.LogFileName = kDefaultLogName;
+    }
+  }
+
+  // The log stays open across the reading of the tariff file, which is only looked at once the log opened.
+  auto log = std::make_unique<TextFile>();
+  if (!OpenTextFile(*log, state.Settings.LogFileName, state.Settings.LogFileName)) {
+    throw FileDoesNotExist(state.Settings.LogFileName);
+  }
+  ReadTariffFile(state.Tariffs, state.Settings.TariffFileName);
+  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs);
+  CloseTextFile(*log);
+  PrintReport(out, state.Settings.Report, state.Period, state.Bbs, state.Speeds);
+}
+
+int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
+               bool verify_program_file) {
+  auto state = std::make_unique<RunState>();
+  int exit_code = 0;
+  try {
+    Run(*state, out, arguments, verify_program_file);
+  } catch (const Failure& failure) {
+    if (!failure.Line.empty()) {
+      WriteLine(out, failure.Line);
+    }
+    exit_code = failure.ExitCode;
+  }
+  if (!Flush(out)) {
+    Write(errors, "foncal: cannot write the output: ");
+    Write(errors, std::strerror(out.Error));
+    Write(errors, "\n");
+    Flush(errors);
+    return 1;
+  }
+  return exit_code;
+}
+
+}  // namespace foncal

@@ -1,0 +1,36 @@
+// The options of the command line: "/" or "-", a letter in either case, and the option's value.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "frame/output.h"
+#include "frame/run_state.h"
+
+namespace foncal {
+
+inline constexpr std::array<std::string_view, 18> kUsageText = {
+    "Usage : FONCAL [File] [Options]",
+    "",
+    "The default file is \"QMODEM.LOG\"",
+    "",
+    " Options :",
+    " /P[File]          - The file that contains BBS Name,Cust,Period of time",
+    "                     (in Minutes)",
+    "                     The default file is \"FCTAXAS.\", /P for no TAX file",
+    " /FDD-MM-AA        - First day to analyse",
+    " /UDD-MM-AA        - Last day to analyse",
+    " /CCost,Min[,Unid] - Tax used when the BBS is not in the TAX file",
+    " /V                - Only the Costs (Doesn't show Baud Statistics)",
+    " /N                - Format for Non-IBM Printers",
+    " /Sn[-]            - Sort By Name     (\"n\" = N)",
+    "                             Time     (\"n\" = T)",
+    "                             Units    (\"n\" = U)",
+    "                             Times On (\"n\" = L)",
+    "                             \"-\" = Descending",
+};
+
+// Carries out one option argument. The usage text and an invalid option end the run (a Failure).
+void ApplyOption(RunState& state, Output& out, std::string_view argument);
+
+}  // namespace foncal

@@ -1,0 +1,29 @@
+// The state of one run, owned by the entry point and handed by reference to each phase, so that every run,
+// and every test, starts from fresh state.
+#pragma once
+
+#include <string>
+
+#include "charging/bbs_table.h"
+#include "charging/tariff_file.h"
+#include "log/call_parser.h"
+#include "log/log_reader.h"
+#include "report/cost_table.h"
+
+namespace foncal {
+
+struct RunSettings {
+  std::string LogFileName;     // empty until a file argument names the log
+  std::string TariffFileName;  // empty: no tariff file is read
+  ReportSettings Report;
+};
+
+struct RunState {
+  RunSettings Settings;
+  PeriodFilter Period;  // FirstDay and LastDay from /F and /U, and the dates the log showed
+  TariffState Tariffs;  // the tariff file's entries and the default tariff from /C
+  BbsState Bbs;
+  SpeedTally Speeds;
+};
+
+}  // namespace foncal

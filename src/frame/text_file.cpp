@@ -1,0 +1,147 @@
+#include "frame/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/failure.h"
+#include "frame/platform.h"
+
+namespace foncal {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+void StartReading(TextFile& file, const std::string& name) {
+  file.Name = name;
+  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1));
+  file.Begin = file.End = 0;
+  file.SourceDone = false;
+  file.LineFeedPending = false;
+}
+
+// Brings the next block in when the current one is used up. A Ctrl-Z ends the file where it stands.
+void Refill(TextFile& file) {
+  if (file.Begin < file.End || file.SourceDone) {
+    return;
+  }
+  const std::size_t capacity = std::max<std::size_t>(file.BlockSize, 1);
+  std::size_t count = 0;
+  if (file.Fd >= 0) {
+    const long got = ReadBytes(file.Fd, file.Block.get(), capacity);
+    if (got < 0) {
+      throw FileCannotBeRead(file.Name);
+    }
+    count = static_cast<std::size_t>(got);
+  } else {
+    count = std::min(capacity, file.Memory.size() - file.MemoryPos);
+    if (count > 0) {
+      std::memcpy(file.Block.get(), file.Memory.data() + file.MemoryPos, count);
+    }
+    file.MemoryPos += count;
+  }
+  file.Begin = 0;
+  file.End = count;
+  if (count == 0) {
+    file.SourceDone = true;
+    return;
+  }
+  if (const void* stop = std::memchr(file.Block.get(), kCtrlZ, count)) {
+    file.End = static_cast<std::size_t>(static_cast<const char*>(stop) - file.Block.get());
+    file.SourceDone = true;
+  }
+}
+
+void SkipPendingLineFeed(TextFile& file) {
+  if (!file.LineFeedPending) {
+    return;
+  }
+  file.LineFeedPending = false;
+  Refill(file);
+  if (file.Begin < file.End && file.Block[file.Begin] == kLineFeed) {
+    ++file.Begin;
+  }
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  CloseTextFile(*this);
+}
+
+bool OpenTextFile(TextFile& file, const std::string& path, const std::string& name) {
+  CloseTextFile(file);
+  file.Fd = OpenForReading(path);
+  if (file.Fd < 0) {
+    return false;
+  }
+  file.Memory = {};
+  StartReading(file, name);
+  return true;
+}
+
+void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name) {
+  CloseTextFile(file);
+  file.Memory = bytes;
+  file.MemoryPos = 0;
+  StartReading(file, name);
+}
+
+void CloseTextFile(TextFile& file) {
+  CloseFile(file.Fd);
+  file.Fd = -1;
+}
+
+bool AtEnd(TextFile& file) {
+  SkipPendingLineFeed(file);
+  Refill(file);
+  return file.Begin == file.End;
+}
+
+std::string_view ReadLine(TextFile& file) {
+  SkipPendingLineFeed(file);
+  Refill(file);
+  const char* block = file.Block.get();
+
+  // The common case: the whole line, up to its carriage return, lies in the block.
+  if (const void* found = std::memchr(block + file.Begin, kCarriageReturn, file.End - file.Begin)) {
+    const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
+    const std::string_view line(block + file.Begin, std::min(cr - file.Begin, kMaxLineLength));
+    file.Begin = cr + 1;
+    if (file.Begin < file.End) {
+      file.Begin += block[file.Begin] == kLineFeed ? 1 : 0;
+    } else {
+      file.LineFeedPending = true;
+    }
+    return line;
+  }
+
+  // The line crosses the edge of the block, or runs to the end of the file: gather it.
+  std::size_t length = 0;
+  for (;;) {
+    Refill(file);
+    if (file.Begin == file.End) {
+      break;  // the end of the file ends the line
+    }
+    const char* start = file.Block.get() + file.Begin;
+    const std::size_t available = file.End - file.Begin;
+    const void* found = std::memchr(start, kCarriageReturn, available);
+    const std::size_t part =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+    const std::size_t kept = std::min(part, kMaxLineLength - length);
+    if (kept > 0) {
+      std::memcpy(file.Line.data() + length, start, kept);
+      length += kept;
+    }
+    file.Begin += part;
+    if (found) {
+      ++file.Begin;
+      file.LineFeedPending = true;
+      break;
+    }
+  }
+  return {file.Line.data(), length};
+}
+
+}  // namespace foncal

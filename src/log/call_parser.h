@@ -1,0 +1,56 @@
+// The call parser: the one pass over the log that turns its lines into calls.
+//
+// In the terminal program's log a call is a stretch of lines, each with its marker from column 21:
+//
+//   10:15:02  14-03-95  Connected With  : SAMPLE BBS
+//   10:15:02  14-03-95  ++ Phone Number : 555-0100
+//   10:15:40  14-03-95  ++ Comm Speed   : 2400-N81
+//   10:15:41  14-03-95  Online
+//   10:42:07  14-03-95  Elapsed Online 00:26:26
+//
+// Before "Online" the parser gathers the name, phone and speed (values from column 39, untrimmed); while
+// online it watches for "********** HOST STARTED **********"; "Elapsed Online" ends the call with its time in
+// columns 36 to 43, and the call is counted under its speed and booked. A call that the log cuts off before
+// its "Elapsed Online" line is dropped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "charging/bbs_table.h"
+#include "charging/tariff_file.h"
+#include "frame/text_file.h"
+#include "log/log_reader.h"
+
+namespace foncal {
+
+constexpr std::size_t kSpeedCount = 8;  // 0: no known speed, then 300 to 38400 bps
+
+struct SpeedTally {
+  std::uint8_t SpeedIndex = 0;                           // the speed of the call being parsed
+  std::array<std::uint64_t, kSpeedCount> SpeedCounts{};  // completed calls per speed
+  bool HostMode = false;
+};
+
+// The marker a line holds from column 21, in exact case; the empty text holds none.
+enum class Marker : std::uint8_t {
+  None,
+  ConnectedWith,
+  PhoneNumber,
+  CommSpeed,
+  Online,
+  HostStarted,
+  ElapsedOnline
+};
+
+Marker MarkerOf(std::string_view line);
+
+// The index of a speed text such as "2400-N81": the part before the first "-", exactly one of the seven
+// speeds; 0 for anything else.
+std::uint8_t SpeedIndexOf(std::string_view speed_text);
+
+void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
+              const TariffState& tariffs);
+
+}  // namespace foncal

@@ -1,0 +1,39 @@
+// The report: the period the log covers, one line per BBS called with its cost, time online, times called,
+// units and tariff, the totals, and then the speed histogram.
+//
+// A BBS line, columns counted from 1 (79 characters while every value fits its field):
+//
+//   1-26 name   28-36 cost   40-47 time online   49-53 times called   55-59 units   60-79 "   ( c.cc/ p.pp
+//   Min)"
+//
+// A wider number is written whole and pushes the rest of its line to the right, except the cost, which is
+// cut to 9 characters.
+#pragma once
+
+#include <string>
+
+#include "charging/bbs_table.h"
+#include "frame/output.h"
+#include "log/call_parser.h"
+#include "log/log_reader.h"
+#include "report/sorting.h"
+#include "report/speed_histogram.h"
+
+namespace foncal {
+
+struct ReportSettings {
+  BbsOrder SortComparator = nullptr;  // none: the table keeps its slot order
+  bool ShowSpeeds = true;             // /V turns the histogram off
+  GraphCharSet GraphChars = kIbmGraphChars;
+};
+
+// The cost of a BBS line: its units priced at Cost per UnitsPerCharge units.
+double LineCost(const BbsRecord& record);
+
+std::string BbsLine(const BbsRecord& record);
+
+// Sorts the table when an order was chosen, then prints the whole report.
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, BbsState& bbs,
+                 const SpeedTally& speeds);
+
+}  // namespace foncal

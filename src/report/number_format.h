@@ -1,0 +1,23 @@
+// The number formats of the report.
+//
+// The DOS original printed its six-byte reals with about 12 significant digits, and its users compare
+// reports to the byte, so a cost is formatted as that program did: the exact value cut (not rounded) to 12
+// significant digits, then rounded to 2 decimals with a half going away from zero, and at most 11
+// significant digits shown, further digit places printing as 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace foncal {
+
+// Decimal digits right-aligned in `width`; a longer number is written whole.
+std::string FormatInteger(std::uint64_t value, std::size_t width);
+
+// The value with 2 decimals right-aligned in `width`; a longer text is written whole. Zero, negative zero
+// included, is 0.00; a negative value that rounds to zero keeps its sign; infinities and NaN print as Inf,
+// -Inf and NaN.
+std::string FormatReal(double value, std::size_t width);
+
+}  // namespace foncal

@@ -1,0 +1,27 @@
+// The eight orders of the cost table, chosen with /S, and the quicksort that puts the table in one of them.
+//
+// The sort is the original recursive quicksort over whole records, with the middle record copied once as
+// pivot. It is not stable: records with equal keys end in exactly the order this procedure gives them, and
+// users compare reports line by line, so it is kept as it is.
+#pragma once
+
+#include "charging/bbs_table.h"
+
+namespace foncal {
+
+// True when A must stand before B; false both ways for equal keys.
+using BbsOrder = bool (*)(const BbsRecord& a, const BbsRecord& b);
+
+bool NameAscending(const BbsRecord& a, const BbsRecord& b);
+bool NameDescending(const BbsRecord& a, const BbsRecord& b);
+bool TimeAscending(const BbsRecord& a, const BbsRecord& b);
+bool TimeDescending(const BbsRecord& a, const BbsRecord& b);
+bool UnitsAscending(const BbsRecord& a, const BbsRecord& b);
+bool UnitsDescending(const BbsRecord& a, const BbsRecord& b);
+bool CallsAscending(const BbsRecord& a, const BbsRecord& b);
+bool CallsDescending(const BbsRecord& a, const BbsRecord& b);
+
+// Sorts slots left to right (inclusive) of the table in place.
+void SortBbsTable(BbsState& bbs, BbsOrder order, int left, int right);
+
+}  // namespace foncal

@@ -1,0 +1,48 @@
+#include "text/datetime.h"
+
+#include "text/numbers.h"
+#include "text/strings.h"
+
+namespace foncal {
+namespace {
+
+// The field of characters first..first+1 (counted from 1) of the text cut to 8 characters; a field past the
+// end of a shorter text holds what exists of it.
+std::uint8_t FieldValue(std::string_view text, std::size_t first) {
+  const std::string_view cut = Cut(text, 8);
+  const std::string_view field = first <= cut.size() ? cut.substr(first - 1, 2) : std::string_view{};
+  return static_cast<std::uint8_t>(IntOfText(field));
+}
+
+}  // namespace
+
+std::int32_t TimeTextToSeconds(std::string_view text) {
+  return FieldValue(text, 1) * 3600 + FieldValue(text, 4) * 60 + FieldValue(text, 7);
+}
+
+PackedDate DateTextToPacked(std::string_view text) {
+  const unsigned day = FieldValue(text, 1);
+  const unsigned month = FieldValue(text, 4);
+  const unsigned year = FieldValue(text, 7);
+  // Two-digit years above 79 are 19yy, the others 20yy.
+  const unsigned offset = year > 79 ? year - 80 : year + 20;
+  return static_cast<PackedDate>(day + month * 32 + offset * 512);
+}
+
+std::string PackedDateToText(PackedDate date) {
+  const unsigned day = date & 0x1Fu;
+  const unsigned month = (date >> 5) & 0x0Fu;
+  const unsigned offset = date >> 9;
+  return ZeroPadded(day, 2) + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded((offset + 80) % 100, 2);
+}
+
+std::string SecondsToTimeText(std::int64_t seconds) {
+  const std::int64_t hours = seconds / 3600;
+  const std::int64_t minutes = seconds % 3600 / 60;
+  const std::string hour_text =
+      hours < 100 ? ZeroPadded(static_cast<std::uint64_t>(hours), 2) : std::to_string(hours);
+  return hour_text + ":" + ZeroPadded(static_cast<std::uint64_t>(minutes), 2) + ":" +
+         ZeroPadded(static_cast<std::uint64_t>(seconds % 60), 2);
+}
+
+}  // namespace foncal

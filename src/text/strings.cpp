@@ -1,0 +1,59 @@
+#include "text/strings.h"
+
+#include <algorithm>
+
+namespace foncal {
+
+std::string Replicate(std::size_t count, char character) {
+  return std::string(count, character);
+}
+
+std::string TrimRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(kBlank);
+  return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
+}
+
+std::string RemoveBlanks(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(result), [](char c) { return c != kBlank; });
+  return result;
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+  std::string result(Cut(text, width));
+  result.resize(width, kBlank);
+  return result;
+}
+
+// A longer text keeps its first `width` characters: it loses its end, not its beginning.
+std::string PadLeft(std::string_view text, std::size_t width) {
+  if (text.size() >= width) {
+    return std::string(Cut(text, width));
+  }
+  std::string result(width - text.size(), kBlank);
+  result.append(text);
+  return result;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return result;
+}
+
+// The last `width` decimal digits of number, with zeros in front.
+std::string ZeroPadded(std::uint64_t number, std::size_t width) {
+  std::string result(width, '0');
+  for (std::size_t i = width; i > 0; --i) {
+    result[i - 1] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  }
+  return result;
+}
+
+}  // namespace foncal

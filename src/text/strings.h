@@ -1,0 +1,72 @@
+// Short texts of the log, the tariff file and the report.
+//
+// Text is bytes: every 8-bit character (code page 437) is kept as it is, and only a to z change case. A field
+// of a record has a fixed capacity, and a longer text assigned to it is cut there, as the original program's
+// Pascal strings were.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace foncal {
+
+// A text field of fixed capacity inside a plain value record: copying the record copies the text.
+template <std::size_t Capacity>
+struct FixedText {
+  static_assert(Capacity <= 255, "a text holds at most 255 characters");
+
+  std::array<char, Capacity> Chars{};
+  std::uint8_t Length = 0;
+
+  constexpr FixedText() = default;
+  explicit FixedText(std::string_view text) { Assign(text); }
+
+  // Keeps the first Capacity characters of text.
+  void Assign(std::string_view text) {
+    Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
+    if (Length > 0) {
+      std::memcpy(Chars.data(), text.data(), Length);
+    }
+  }
+  std::string_view View() const { return {Chars.data(), Length}; }
+  bool Empty() const { return Length == 0; }
+
+  friend bool operator==(const FixedText& a, const FixedText& b) { return a.View() == b.View(); }
+};
+
+// The first `capacity` characters of text (all of it when it is shorter).
+inline std::string_view Cut(std::string_view text, std::size_t capacity) {
+  return text.substr(0, capacity);
+}
+
+// Characters `from` (counted from 1) to the end, or the empty text when the text is shorter.
+inline std::string_view FromColumn(std::string_view text, std::size_t from) {
+  return text.size() >= from ? text.substr(from - 1) : std::string_view{};
+}
+
+// Blank means the space character only: tab and the other control characters are not blanks.
+constexpr char kBlank = ' ';
+
+std::string Replicate(std::size_t count, char character);
+std::string TrimRight(std::string_view text);
+std::string RemoveBlanks(std::string_view text);
+std::string PadRight(std::string_view text, std::size_t width);
+std::string PadLeft(std::string_view text, std::size_t width);
+std::string UpperCase(std::string_view text);
+std::string ZeroPadded(std::uint64_t number, std::size_t width);
+
+inline std::int32_t ChooseInt(bool flag, std::int32_t if_true, std::int32_t if_false) {
+  return flag ? if_true : if_false;
+}
+inline std::string_view ChooseText(bool flag, std::string_view if_true, std::string_view if_false) {
+  return flag ? if_true : if_false;
+}
+inline bool ChooseBool(bool flag, bool if_true, bool if_false) {
+  return flag ? if_true : if_false;
+}
+
+}  // namespace foncal
