@@ -61,7 +61,8 @@ std::string Hundredths(double magnitude) {
 }  // namespace
 
 std::string FormatInteger(std::uint64_t value, std::size_t width) {
-  return PadLeft(std::to_string(value), width);
+  const std::string digits = std::to_string(value);
+  return digits.size() >= width ? digits : PadLeft(digits, width);
 }
 
 std::string FormatReal(double value, std::size_t width) {

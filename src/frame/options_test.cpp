@@ -1,0 +1,119 @@
+#include "frame/options.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "frame/failure.h"
+
+namespace foncal {
+namespace {
+
+struct Applied {
+  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+  std::string output;
+  std::string failure;  // the line of the Failure, if one ended the run
+  int exit_code = -1;
+};
+
+Applied Apply(std::initializer_list<const char*> arguments) {
+  Applied applied;
+  Output out;
+  out.Capture = &applied.output;
+  try {
+    for (const char* argument : arguments) {
+      ApplyOption(*applied.state, out, argument);
+    }
+  } catch (const Failure& failure) {
+    applied.failure = failure.Line;
+    applied.exit_code = failure.ExitCode;
+  }
+  Flush(out);
+  return applied;
+}
+
+TEST(ApplyOption, Messages) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/X", "Invalid Option: /X"},
+      {"-xyz", "Invalid Option: -x"},
+      {"/", "Invalid Option: /"},
+      {"/logs\\calls.log", "Invalid Option: /l"},
+      {"/SX", "Invalid Option: /SX"},
+      {"/S", "Invalid Option: /S"},
+      {"/sx-", "Invalid Option: /sx-"},
+      {"/F1-2-93", "Invalid Date: 1-2-93"},
+      {"/F", "Invalid Date: "},
+      {"/u01-01-9", "Invalid Date: 01-01-9"},
+      {"/C0.10", "Invalid Cost: 0.10"},
+      {"/Cabc,3", "Invalid Cost: abc,3"},
+      {"/C0.10,x,2", "Invalid Cost: x,2"},
+      {"/C0.10,3,x", "Invalid Cost: x"},
+      {"/C0.10,3,2,1", "Invalid Cost: 2,1"},
+      {"/C", "Invalid Cost: "},
+      {"/C1,", "Invalid Cost: "},
+  };
+  for (const auto& [argument, line] : cases) {
+    const Applied applied = Apply({argument});
+    EXPECT_EQ(applied.failure, line) << argument;
+    EXPECT_EQ(applied.exit_code, 1) << argument;
+    EXPECT_EQ(applied.output, "");
+  }
+}
+
+TEST(ApplyOption, OtherArgumentsAreCutTo79) {
+  const std::string long_cost = "/C" + std::string(70, '1') + ",x" + std::string(20, '2');
+  EXPECT_EQ(Apply({long_cost.c_str()}).failure, "Invalid Cost: x" + std::string(5, '2'));
+  const std::string long_tariff = "/P" + std::string(100, 't');
+  EXPECT_EQ(Apply({long_tariff.c_str()}).state->Settings.TariffFileName, std::string(100, 't'));
+}
+
+TEST(ApplyOption, Settings) {
+  Applied applied = Apply({"-v", "/n", "/Pmy tariffs.txt", "/F01-02-93", "/u01/02/1993", "/C0.10,3"});
+  const RunState& s = *applied.state;
+  EXPECT_EQ(applied.exit_code, -1);
+  EXPECT_FALSE(s.Settings.Report.ShowSpeeds);
+  EXPECT_EQ(s.Settings.Report.GraphChars, kAsciiGraphChars);
+  EXPECT_EQ(s.Settings.TariffFileName, "my tariffs.txt");
+  EXPECT_EQ(s.Period.FirstDay, DateTextToPacked("01-02-93"));
+  EXPECT_EQ(s.Period.LastDay, DateTextToPacked("01-02-19"));  // '01/02/1993' reads '01/02/19'
+  EXPECT_EQ(s.Tariffs.DefaultTariff.Cost, 0.1);
+  EXPECT_EQ(s.Tariffs.DefaultTariff.Period, 3);
+  EXPECT_EQ(s.Tariffs.DefaultTariff.UnitsPerCharge, 1);
+
+  EXPECT_EQ(Apply({"/C0.10,3,2"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 2);
+  EXPECT_EQ(Apply({"/C0.10,3,"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 1);
+  EXPECT_EQ(Apply({"/C 1 , 2 , 300"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 44);
+  EXPECT_EQ(Apply({"/Vxyz"}).state->Settings.Report.ShowSpeeds, false);
+  EXPECT_EQ(Apply({"/Pfile", "/P"}).state->Settings.TariffFileName, "");
+}
+
+TEST(ApplyOption, SortOrders) {
+  const std::pair<const char*, BbsOrder> cases[] = {
+      {"/SN", NameAscending},         {"/SNx", NameAscending}, {"/sn-", NameDescending},
+      {"/ST-", TimeDescending},       {"-st", TimeAscending},  {"/SU", UnitsAscending},
+      {"/Su-extra", UnitsDescending}, {"/SL", CallsAscending}, {"/SL-", CallsDescending},
+  };
+  for (const auto& [argument, order] : cases) {
+    EXPECT_EQ(Apply({argument}).state->Settings.Report.SortComparator, order) << argument;
+  }
+  EXPECT_EQ(Apply({"/SN", "/ST-"}).state->Settings.Report.SortComparator, TimeDescending);
+}
+
+TEST(ApplyOption, UsageEndsWithCodeZero) {
+  const Applied applied = Apply({"/?", "/X"});
+  EXPECT_EQ(applied.exit_code, 0);
+  EXPECT_EQ(applied.failure, "");
+  std::string usage;
+  for (const std::string_view line : kUsageText) {
+    usage.append(line).append("\r\n");
+    EXPECT_TRUE(line.empty() || line.back() != ' ');
+  }
+  EXPECT_EQ(applied.output, usage);
+  EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
+  EXPECT_EQ(kUsageText[14].find("Time"), kUsageText[13].find("Name"));
+  EXPECT_EQ(Apply({"/X", "/H"}).failure, "Invalid Option: /X");
+}
+
+}  // namespace
+}  // namespace foncal

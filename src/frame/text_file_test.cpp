@@ -1,0 +1,82 @@
+#include "frame/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace foncal {
+namespace {
+
+// All lines of the bytes, read as the log is read: test for the end, then read one line.
+std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size) {
+  TextFile file;
+  file.BlockSize = block_size;
+  OpenTextMemory(file, bytes, "test");
+  std::vector<std::string> lines;
+  while (!AtEnd(file)) {
+    lines.emplace_back(ReadLine(file));
+  }
+  EXPECT_EQ(ReadLine(file), "");  // past the end nothing more comes
+  return lines;
+}
+
+class LineRules : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
+  using Lines_ = std::vector<std::string>;
+  const std::string long_line(300, 'x');
+  struct Case {
+    std::string bytes;
+    Lines_ lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},      // a final CR LF leaves the file at its end
+      {"a\r\nb", {"a", "b"}},          // the physical end ends the last line
+      {"a\rb\r", {"a", "b"}},          // CR alone ends a line
+      {"a\r\r\nb", {"a", "", "b"}},    // only one LF after a CR is skipped
+      {"a\r\n\nb\r\n", {"a", "\nb"}},  // a second LF belongs to the next line
+      {"a\nb\nc\n", {"a\nb\nc\n"}},    // LF alone does not end a line
+      {"\r", {""}},                    // one empty line
+      {"\r\n", {""}},                  //
+      {"a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the file
+      {"\x1A"
+       "a\r\n",
+       {}},                  //
+      {"a\r\n\x1A", {"a"}},  // at the end as soon as the next character is Ctrl-Z
+      {"a\r\x1A", {"a"}},    //
+      {long_line + "\r\nb\r\n", {long_line.substr(0, 255), "b"}},
+      {long_line, {long_line.substr(0, 255)}},
+      {std::string(255, 'y') + "\r\n", {std::string(255, 'y')}},
+      {std::string(256, 'y') + "\r", {std::string(255, 'y')}},
+      {std::string("\0\xFF\r\n", 4), {std::string("\0\xFF", 2)}},  // every byte is kept
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lines(c.bytes, GetParam()), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
+  TextFile file;
+  file.BlockSize = GetParam();
+  const std::string bytes = "first line\r\nsecond\r\n";
+  OpenTextMemory(file, bytes, "test");
+  const std::string_view first = ReadLine(file);
+  EXPECT_FALSE(AtEnd(file));
+  EXPECT_EQ(first, "first line");
+}
+
+// Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
+INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules, testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize));
+
+TEST(TextFile, ADirectoryDoesNotOpen) {
+  TextFile file;
+  EXPECT_FALSE(OpenTextFile(file, "/", "/"));
+  EXPECT_FALSE(OpenTextFile(file, "/no/such/file", "x"));
+}
+
+}  // namespace
+}  // namespace foncal

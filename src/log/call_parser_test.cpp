@@ -1,0 +1,200 @@
+#include "log/call_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace foncal {
+namespace {
+
+// One log line: time, date, and the text from column 21.
+std::string L(const std::string& text, const char* date = "14-03-95") {
+  return std::string("10:15:02  ") + date + "  " + text + "\r\n";
+}
+std::string Connected(const std::string& name) {
+  return L("Connected With  : " + name);
+}
+std::string Phone(const std::string& phone) {
+  return L("++ Phone Number : " + phone);
+}
+std::string Speed(const std::string& speed) {
+  return L("++ Comm Speed   : " + speed);
+}
+std::string Online() {
+  return L("Online");
+}
+std::string Elapsed(const char* time = "00:26:26") {
+  return L(std::string("Elapsed Online ") + time);
+}
+std::string HostStarted() {
+  return L("********** HOST STARTED **********");
+}
+
+struct Parsed {
+  BbsState bbs;
+  SpeedTally speeds;
+  PeriodFilter period;
+};
+
+Parsed Parse(const std::string& log, PeriodFilter period = {}) {
+  Parsed parsed;
+  parsed.period = period;
+  TariffState tariffs;
+  TextFile file;
+  file.BlockSize = 7;  // lines across the edges of blocks, as in a long log
+  OpenTextMemory(file, log, "log");
+  ParseLog(file, parsed.period, parsed.speeds, parsed.bbs, tariffs);
+  return parsed;
+}
+
+std::uint64_t TotalCalls(const Parsed& p) {
+  std::uint64_t calls = 0;
+  for (std::size_t slot = 0; slot <= p.bbs.BbsCount; ++slot) {
+    calls += p.bbs.BbsTable[slot].TimesCalled;
+  }
+  return calls;
+}
+
+TEST(SpeedIndexOf, OnlyTheExactSpeedBeforeTheDash) {
+  const std::pair<const char*, int> cases[] = {
+      {"300-N81", 1},   {"1200-E71", 2},  {"2400-N81", 3},  {"4800-N81", 4},
+      {"9600-N81", 5},  {"19200-N81", 6}, {"38400-N81", 7}, {"9600", 0},
+      {"14400-N81", 0}, {" 2400-N81", 0}, {"", 0},          {"-N81", 0},
+  };
+  for (const auto& [text, index] : cases) {
+    EXPECT_EQ(SpeedIndexOf(text), index) << text;
+  }
+}
+
+TEST(MarkerOf, ExactCaseFromColumn21) {
+  EXPECT_EQ(MarkerOf(Online().substr(0, 26)), Marker::Online);
+  EXPECT_EQ(MarkerOf(Online().substr(0, 25)), Marker::None);  // too short for the whole marker
+  EXPECT_EQ(MarkerOf(L("online")), Marker::None);
+  EXPECT_EQ(MarkerOf(L(" Online")), Marker::None);
+  EXPECT_EQ(MarkerOf(L("Elapsed Online")), Marker::ElapsedOnline);
+  EXPECT_EQ(MarkerOf(L("Connected With :")), Marker::None);
+  EXPECT_EQ(MarkerOf(L("++ Comm Speed   :")), Marker::CommSpeed);
+  EXPECT_EQ(MarkerOf(L("********** HOST STARTED ********")), Marker::None);
+}
+
+TEST(ParseLog, TheMinimalCall) {
+  const Parsed p =
+      Parse(Connected("SAMPLE BBS") + Phone("555-0100") + Speed("2400-N81") + Online() + Elapsed());
+  ASSERT_EQ(p.bbs.BbsCount, 2);
+  const BbsRecord& slot = p.bbs.BbsTable[2];
+  EXPECT_EQ(slot.Name.View(), "SAMPLE BBS");
+  EXPECT_EQ(slot.Phone.View(), "555-0100");
+  EXPECT_EQ(slot.Seconds, 1586);
+  EXPECT_EQ(slot.TimesCalled, 1u);
+  EXPECT_EQ(p.speeds.SpeedCounts[3], 1u);
+  EXPECT_EQ(p.bbs.BbsTable[0].Name.View(), "Others");
+  EXPECT_EQ(p.bbs.BbsTable[1].Name.View(), "HOST MODE");
+}
+
+TEST(ParseLog, NothingToBook) {
+  for (const std::string& log : {std::string(), std::string("junk\r\n"), Online(), Connected("X") + Online(),
+                                 Online() + L("some line")}) {
+    const Parsed p = Parse(log);
+    EXPECT_EQ(p.bbs.BbsCount, 1);
+    EXPECT_EQ(TotalCalls(p), 0u);
+    EXPECT_EQ(p.speeds.SpeedCounts, (std::array<std::uint64_t, kSpeedCount>{}));
+  }
+}
+
+TEST(ParseLog, NamesAndPhones) {
+  // No name line, or one that ends before column 39: "Others", with its speed counted.
+  Parsed p = Parse(Speed("9600-N81") + Online() + Elapsed() + L("Connected With  :") + Online() + Elapsed());
+  EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 2u);
+  EXPECT_EQ(p.speeds.SpeedCounts[5], 1u);
+  EXPECT_EQ(p.speeds.SpeedCounts[0], 1u);
+
+  // The second name line wins, even when it gives the empty text.
+  p = Parse(Connected("FIRST") + L("Connected With  :") + Online() + Elapsed());
+  EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsCount, 1);
+
+  // Values are untrimmed and cut to their capacity.
+  p = Parse(Connected(std::string(35, 'N')) + Phone(std::string(25, '5')) + Online() + Elapsed() +
+            Connected("SAMPLE BBS  ") + Online() + Elapsed() + Connected("SAMPLE BBS") + Online() +
+            Elapsed());
+  ASSERT_EQ(p.bbs.BbsCount, 4);
+  EXPECT_EQ(p.bbs.BbsTable[2].Name.View(), std::string(28, 'N'));
+  EXPECT_EQ(p.bbs.BbsTable[2].Phone.View(), std::string(19, '5'));
+  EXPECT_EQ(p.bbs.BbsTable[3].Name.View(), "SAMPLE BBS  ");
+  EXPECT_EQ(p.bbs.BbsTable[4].Name.View(), "SAMPLE BBS");
+}
+
+TEST(ParseLog, TheLastSpeedLineDecidesAndIsResetAfterTheCall) {
+  const Parsed p = Parse(Speed("2400-N81") + Speed("9600-N81") + Online() + Elapsed() + Online() + Elapsed());
+  EXPECT_EQ(p.speeds.SpeedCounts[5], 1u);
+  EXPECT_EQ(p.speeds.SpeedCounts[0], 1u);
+}
+
+TEST(ParseLog, HostMode) {
+  Parsed p = Parse(Connected("SAMPLE BBS") + Online() + HostStarted() + Elapsed());
+  EXPECT_EQ(p.bbs.BbsTable[1].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsCount, 1);
+
+  // Before "Online" the marker has no effect, and it lasts for one call only.
+  p = Parse(HostStarted() + Connected("SAMPLE BBS") + Online() + Elapsed() + Online() + Elapsed());
+  EXPECT_EQ(p.bbs.BbsTable[1].TimesCalled, 0u);
+  EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
+}
+
+TEST(ParseLog, OnlyElapsedOnlineEndsACall) {
+  // A second "Online" or a name line while online change nothing.
+  const Parsed p =
+      Parse(Connected("A") + Online() + Online() + Connected("B") + Elapsed("00:01:00") + Elapsed());
+  ASSERT_EQ(p.bbs.BbsCount, 2);
+  EXPECT_EQ(p.bbs.BbsTable[2].Name.View(), "A");
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 60);
+  // The last Elapsed line lies in the stretch before "Online" and is the log's last line: it completes a
+  // call with what was gathered since the previous one, nothing.
+  EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
+}
+
+TEST(ParseLog, ElapsedBeforeOnlineIsIgnoredUnlessLast) {
+  Parsed p = Parse(Connected("A") + Elapsed() + Online() + Elapsed("00:00:10"));
+  EXPECT_EQ(TotalCalls(p), 1u);
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 10);
+
+  p = Parse(Connected("A") + Speed("300-N81") + Elapsed("00:00:05"));
+  EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 5);
+  EXPECT_EQ(p.speeds.SpeedCounts[1], 1u);
+}
+
+TEST(ParseLog, ACallCutOffByTheEndIsDroppedWithItsSpeed) {
+  const Parsed p =
+      Parse(Connected("A") + Online() + Elapsed() + Connected("B") + Speed("2400-N81") + Online());
+  EXPECT_EQ(TotalCalls(p), 1u);
+  EXPECT_EQ(p.speeds.SpeedCounts[3], 0u);
+  EXPECT_EQ(p.speeds.SpeedCounts[0], 1u);
+}
+
+TEST(ParseLog, AShortElapsedLineGivesZeroSeconds) {
+  const Parsed p = Parse(Connected("A") + Online() + L("Elapsed Online"));
+  EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 0);
+}
+
+TEST(ParseLog, ThePeriodFilterHidesLines) {
+  PeriodFilter march15;
+  march15.FirstDay = DateTextToPacked("15-03-95");
+  // "Online" on the 14th reaches the parser empty: the call is not booked.
+  Parsed p = Parse(Connected("A") + Online() + L("Elapsed Online 00:01:00", "15-03-95") + Connected("B") +
+                       Online() + L("Something", "16-03-95"),
+                   march15);
+  EXPECT_EQ(TotalCalls(p), 0u);
+
+  // ... unless its Elapsed line is the last line of the log: then step 9 books what was gathered, to
+  // "Others" when no name line passed the filter.
+  p = Parse(Connected("A") + Online() + L("Elapsed Online 00:01:00", "15-03-95"), march15);
+  EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
+  EXPECT_EQ(p.bbs.BbsTable[0].Seconds, 60);
+}
+
+}  // namespace
+}  // namespace foncal

@@ -1,0 +1,51 @@
+#include "report/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace foncal {
+namespace {
+
+TEST(FormatReal, CutTo12DigitsThenRoundedTo2Decimals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, const char*> cases[] = {
+      {0, "0.00"},
+      {-0.0, "0.00"},
+      {15.75, "15.75"},
+      {45 * 0.35, "15.75"},  // 15.749999999999998: cut to 15.7499999999, rounds up
+      {0.125, "0.13"},       // a half goes away from zero
+      {-0.125, "-0.13"},
+      {0.124999, "0.12"},
+      {0.35, "0.35"},
+      {0.005, "0.01"},
+      {0.0049999, "0.00"},
+      {-0.001, "-0.00"},  // keeps its sign
+      {1234567.89, "1234567.89"},
+      {123456789.125, "123456789.13"},
+      {1234567890.125, "1234567890.10"},    // 11 significant digits shown
+      {99999999999.995, "99999999999.00"},  // 12 digits kept, 99999999999.9: the 12th shows as 0
+      {1e20, "100000000000000000000.00"},
+      {123456789012345.0, "123456789010000.00"},
+      {std::ldexp(1.0, 127), "170141183460000000000000000000000000000.00"},
+      {inf, "Inf"},
+      {-inf, "-Inf"},
+      {std::nan(""), "NaN"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(FormatReal(value, 0), text) << value;
+  }
+}
+
+TEST(FormatReal, RightAlignedInTheField) {
+  EXPECT_EQ(FormatReal(0.35, 5), " 0.35");
+  EXPECT_EQ(FormatReal(123.45, 5), "123.45");  // a longer text is written whole
+  EXPECT_EQ(FormatReal(std::numeric_limits<double>::infinity(), 8), "     Inf");
+  EXPECT_EQ(FormatInteger(5, 5), "    5");
+  EXPECT_EQ(FormatInteger(123456, 5), "123456");
+  EXPECT_EQ(FormatInteger(18446744073709551615u, 5), "18446744073709551615");
+}
+
+}  // namespace
+}  // namespace foncal

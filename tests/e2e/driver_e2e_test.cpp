@@ -1,0 +1,169 @@
+// The program's start: its banner, its arguments, its files and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <cstdint>
+#include <cstring>
+
+#include "report/speed_histogram.h"
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
+
+std::string Canonical(const std::string& path) {
+  return std::filesystem::canonical(path).string();
+}
+
+bool HasReport(const Result& result) {
+  return result.Out.find("Total :") != std::string::npos;
+}
+
+TEST(Driver, NoLogFound) {
+  TempDir dir;
+  const Result result = RunIn(dir.Path, {});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
+}
+
+TEST(Driver, AMissingFileArgumentShowsItsCleanedFullPath) {
+  TempDir dir;
+  const Result result = RunIn(dir.Path, {"sub/../calls.log"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, Banner() + "The File \"" + Canonical(dir.Path) + "/calls.log\" does not exist.\r\n");
+
+  dir.Write("calls.log", kOneCall);  // opens by the cleaned path, though there is no sub/
+  EXPECT_EQ(RunIn(dir.Path, {"sub/../calls.log"}).ExitCode, 0);
+}
+
+TEST(Driver, FileArguments) {
+  TempDir dir;
+  dir.Write("calls.log", kOneCall);
+  EXPECT_TRUE(HasReport(RunIn(dir.Path, {"missing.log", "calls.log"})));  // only the last one is opened
+  EXPECT_EQ(RunIn(dir.Path, {"calls.log", "missing.log"}).ExitCode, 1);
+  EXPECT_TRUE(HasReport(RunIn(dir.Path, {dir.File("calls.log")})));  // an absolute path is no option
+  EXPECT_TRUE(HasReport(RunIn(dir.Path, {"", "calls.log", ""})));    // empty arguments are ignored
+
+  const Result not_a_file = RunIn(dir.Path, {"/logs\\calls.log"});
+  EXPECT_EQ(not_a_file.Out, Banner() + "Invalid Option: /l\r\n");
+  EXPECT_EQ(not_a_file.ExitCode, 1);
+
+  std::filesystem::create_directory(dir.File("logs"));
+  const Result directory = RunIn(dir.Path, {"logs"});
+  EXPECT_EQ(directory.Out, Banner() + "The File \"" + Canonical(dir.Path) + "/logs\" does not exist.\r\n");
+  EXPECT_EQ(directory.ExitCode, 1);
+}
+
+TEST(Driver, TheLogIsOpenedBeforeTheTariffFileIsLookedAt) {
+  TempDir dir;
+  const Result result = RunIn(dir.Path, {"/Pmissing"});
+  EXPECT_EQ(result.Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
+
+  dir.Write("QMODEM.LOG", kOneCall);
+  const Result tariff = RunIn(dir.Path, {"/Pmissing"});
+  EXPECT_EQ(tariff.Out, Banner() + "The File \"missing\" does not exist.\r\n");
+  EXPECT_EQ(tariff.ExitCode, 1);
+}
+
+TEST(Driver, DefaultNamesAreFoundWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("qmodem.log", kOneCall);
+  const Result no_tariffs = RunIn(dir.Path, {});
+  EXPECT_EQ(no_tariffs.ExitCode, 0);
+  EXPECT_NE(no_tariffs.Out.find("SAMPLE BBS                      0.00"), std::string::npos);
+
+  dir.Write("fctaxes", "sample bbs,0.35,3\r\n");
+  const Result tariffs = RunIn(dir.Path, {});
+  EXPECT_NE(tariffs.Out.find("SAMPLE BBS                      3.15   00:26:26     1     9"),
+            std::string::npos);
+  EXPECT_TRUE(HasReport(RunIn(dir.Path, {"/P"})));  // /P alone: no tariff file, and nothing said of it
+  EXPECT_NE(RunIn(dir.Path, {"/P"}).Out.find("SAMPLE BBS                      0.00"), std::string::npos);
+
+  dir.Write("FCTAXES.", "broken\r\n");  // the exact spelling wins
+  EXPECT_EQ(RunIn(dir.Path, {}).Out, Banner() + "The file format is invalid.\r\n");
+}
+
+TEST(Driver, AnEmptyLogGivesAnEmptyReport) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", "");
+  const Result result = RunIn(dir.Path, {"/N"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out,
+            Banner() + Crlf({"", " BBS Name                     Cust      Online    Times Unit.    Cust/Unit",
+                             std::string(79, '-'), std::string(79, '-'),
+                             "Total :   0 BBS                 0.00   00:00:00     0     0", "", ""}));
+}
+
+TEST(Driver, UsageBeforeAnyFailure) {
+  TempDir dir;
+  const Result result = RunIn(dir.Path, {"/C1,1", "-h", "/X", "missing.log"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out,
+            Banner() + Crlf({
+                           "Usage : FONCAL [File] [Options]",
+                           "",
+                           "The default file is \"QMODEM.LOG\"",
+                           "",
+                           " Options :",
+                           " /P[File]          - The file that contains BBS Name,Cust,Period of time",
+                           "                     (in Minutes)",
+                           "                     The default file is \"FCTAXAS.\", /P for no TAX file",
+                           " /FDD-MM-AA        - First day to analyse",
+                           " /UDD-MM-AA        - Last day to analyse",
+                           " /CCost,Min[,Unid] - Tax used when the BBS is not in the TAX file",
+                           " /V                - Only the Costs (Doesn't show Baud Statistics)",
+                           " /N                - Format for Non-IBM Printers",
+                           " /Sn[-]            - Sort By Name     (\"n\" = N)",
+                           "                             Time     (\"n\" = T)",
+                           "                             Units    (\"n\" = U)",
+                           "                             Times On (\"n\" = L)",
+                           "                             \"-\" = Descending",
+                       }));
+  const Result failure_first = RunIn(dir.Path, {"/X", "/H"});
+  EXPECT_EQ(failure_first.Out, Banner() + "Invalid Option: /X\r\n");
+  EXPECT_EQ(failure_first.ExitCode, 1);
+}
+
+// The offset in the program file of the code of a function that runs only for the report, found by the
+// first bytes of the same function linked into this test from the same library.
+std::size_t OffsetOfReportCode(const std::string& program) {
+  void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
+  std::uintptr_t address = 0;
+  std::memcpy(&address, &function, sizeof address);
+  const std::string code(reinterpret_cast<const char*>(address), 16);
+  std::ifstream in(program, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t found = bytes.find(code);
+  EXPECT_NE(found, std::string::npos);
+  EXPECT_EQ(bytes.find(code, found + 1), std::string::npos);
+  return found + 8;
+}
+
+TEST(Driver, ADamagedProgramFileStops) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  const std::string copy = dir.File("foncal-copy");
+  std::filesystem::copy_file(FONCAL_PROGRAM, copy);
+  EXPECT_EQ(RunIn(dir.Path, {}, copy).ExitCode, 0);  // an exact copy is intact
+  const std::size_t offset = OffsetOfReportCode(copy);
+  {
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    const char byte = static_cast<char>(file.get());
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(static_cast<char>(byte ^ 0x01));
+  }
+  const Result damaged = RunIn(dir.Path, {}, copy);
+  EXPECT_EQ(damaged.ExitCode, 1);
+  EXPECT_EQ(damaged.Out, Banner() + "The program file is damaged.\r\n");
+  EXPECT_EQ(RunIn(dir.Path, {}).ExitCode, 0);
+}
+
+}  // namespace
+}  // namespace foncal::testing_support

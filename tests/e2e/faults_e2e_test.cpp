@@ -1,0 +1,127 @@
+// Logs and files from old disks and transfers: nothing crashes, hangs or reports success after a failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+std::string TotalsLine(const Result& result) {
+  const std::size_t start = result.Out.find("Total :");
+  return start == std::string::npos ? "" : result.Out.substr(start, result.Out.find("\r\n", start) - start);
+}
+
+TEST(Faults, AFailedWriteIsAFailure) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("A", "2400-N81", "00:01:00"));
+  const Result full = RunIn(dir.Path, {}, FONCAL_PROGRAM, "/dev/full");
+  EXPECT_EQ(full.ExitCode, 1);
+  EXPECT_EQ(full.Err, "foncal: cannot write the output: No space left on device\n");
+}
+
+TEST(Faults, ADirectoryAsTariffFile) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", "");
+  std::filesystem::create_directory(dir.File("tariffs"));
+  const Result result = RunIn(dir.Path, {"/Ptariffs"});
+  EXPECT_EQ(result.Out, Banner() + "The File \"tariffs\" does not exist.\r\n");
+  EXPECT_EQ(result.ExitCode, 1);
+}
+
+TEST(Faults, StrangeLineEndsAndBytes) {
+  const std::string call = LogCall("A", "2400-N81", "00:01:00");
+  std::string lf_only = call + call;
+  std::erase(lf_only, '\r');
+  std::string cr_only = call + call;
+  std::erase(cr_only, '\n');
+  std::string binary;
+  for (int i = 0; i < 65536; ++i) {
+    binary += static_cast<char>((i * 7919) % 251);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      // LF alone ends no line: one line, cut at 255 characters, no call.
+      {lf_only, "Total :   0 BBS                 0.00   00:00:00     0     0"},
+      {cr_only, "Total :   1 BBS                 0.00   00:02:00     2     0"},
+      {call + "\x1A" + call, "Total :   1 BBS                 0.00   00:01:00     1     0"},
+      {binary, "Total :   0 BBS                 0.00   00:00:00     0     0"},
+      {std::string(1 << 20, 'x') + "\r\n" + call,
+       "Total :   1 BBS                 0.00   00:01:00     1     0"},
+  };
+  for (const auto& [log, totals] : cases) {
+    TempDir dir;
+    dir.Write("QMODEM.LOG", log);
+    const Result result = RunIn(dir.Path, {});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(TotalsLine(result), totals);
+  }
+}
+
+TEST(Faults, MoreNamesThanTheTableHolds) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; i < 250; ++i) {
+    log += LogCall("BBS " + std::to_string(i), "2400-N81", "00:01:00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  const Result result = RunIn(dir.Path, {"/C1,1", "/V", "/N"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_NE(result.Out.find(
+                "\r\nOthers                         51.00   00:51:00    51    51   ( 1.00/ 1.00 Min)\r\n"),
+            std::string::npos);
+  EXPECT_NE(result.Out.find("\r\nBBS 198 "), std::string::npos);
+  EXPECT_EQ(result.Out.find("\r\nBBS 199 "), std::string::npos);
+  EXPECT_EQ(TotalsLine(result), "Total : 200 BBS               250.00   04:10:00   250   250");
+}
+
+TEST(Faults, CountersBeyond16BitsAndTimesBeyond100Hours) {
+  TempDir dir;
+  std::string log;
+  const std::string call = LogCall("Busy BBS", "9600-N81", "00:00:06");
+  for (int i = 0; i < 70000; ++i) {
+    log += call;
+  }
+  log += LogCall("Long BBS", "2400-N81", "99:59:59") + LogCall("Long BBS", "2400-N81", "99:59:59");
+  dir.Write("QMODEM.LOG", log);
+  const Result result = RunIn(dir.Path, {"/C0.01,0.1", "/N"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_NE(result.Out.find(
+                "\r\nBusy BBS                      700.00   116:40:00 70000 70000   ( 0.01/ 0.10 Min)\r\n"),
+            std::string::npos);
+  EXPECT_NE(result.Out.find(
+                "\r\nLong BBS                     1200.00   199:59:58     2 120000   ( 0.01/ 0.10 Min)\r\n"),
+            std::string::npos);
+  EXPECT_EQ(TotalsLine(result), "Total :   2 BBS              1900.00   316:39:58 70002 190000");
+  EXPECT_NE(result.Out.find("   9600 Bauds : 70000 ( 99%) |"), std::string::npos);
+}
+
+TEST(Faults, TariffsAtTheEdges) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG",
+            LogCall("Negative", "2400-N81", "00:10:00") + LogCall("Hex", "2400-N81", "00:10:00") +
+                LogCall("Zero Units", "2400-N81", "00:10:00") +
+                LogCall("Many Units", "2400-N81", "00:10:00") +
+                LogCall("Tiny Period", "2400-N81", "00:10:00") + LogCall("Dear", "2400-N81", "00:10:00"));
+  dir.Write("FCTAXES",
+            "NEGATIVE,-0.5,5\r\nHEX,1,5,$10\r\nZERO UNITS,1,5,0\r\nMANY UNITS,1,5,300\r\n"
+            "TINY PERIOD,1,1E-60\r\nDEAR,1E38,10\r\n");
+  const Result result = RunIn(dir.Path, {"/V", "/N"});
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::string expected[] = {
+      "Negative                       -1.00   00:10:00     1     2   (-0.50/ 5.00 Min)",
+      "Hex                             2.00   00:10:00     1    32   ( 1.00/ 5.00 Min)",
+      "Zero Units                      0.00   00:10:00     1     0   ( 1.00/ 5.00 Min)",
+      "Many Units                      2.00   00:10:00     1    88   ( 1.00/ 5.00 Min)",
+      "Tiny Period                922337203   00:10:00     1 9223372036854775807   ( 1.00/ 0.00 Min)",
+      "Dear                       999999999   00:10:00     1     1   "
+      "(99999999999000000000000000000000000000.00/10.00 Min)",
+  };
+  for (const std::string& line : expected) {
+    EXPECT_NE(result.Out.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << result.Out;
+  }
+}
+
+}  // namespace
+}  // namespace foncal::testing_support

@@ -1,0 +1,100 @@
+#include "support/fixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace foncal::testing_support {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "foncal-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  Path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(Path, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(File(name), std::ios::binary) << bytes;
+}
+
+Result RunIn(const std::string& directory, const std::vector<std::string>& arguments,
+             const std::string& program, const std::string& stdout_path) {
+  TempDir capture;
+  const std::string out_path = stdout_path.empty() ? capture.File("out") : stdout_path;
+  const std::string err_path = capture.File("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || ::chdir(directory.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Result result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (stdout_path.empty()) {
+    result.Out = ReadAll(out_path);
+  }
+  result.Err = ReadAll(err_path);
+  return result;
+}
+
+std::string Banner() {
+  return "FONCAL 1.0 - What your BBS calls cost\r\n"
+         "Charges the calls of a QModem log by tariff, per BBS and per speed\r\n";
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+std::string LogLine(const std::string& text, const std::string& date) {
+  return "10:15:02  " + date + "  " + text + "\r\n";
+}
+
+std::string LogCall(const std::string& name, const std::string& speed, const std::string& elapsed,
+                    const std::string& date) {
+  return LogLine("Connected With  : " + name, date) + LogLine("++ Phone Number : 555-0100", date) +
+         LogLine("++ Comm Speed   : " + speed, date) + LogLine("Online", date) +
+         LogLine("Elapsed Online " + elapsed, date);
+}
+
+}  // namespace foncal::testing_support

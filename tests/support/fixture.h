@@ -1,0 +1,44 @@
+// Running the built program on fixture files in a temporary directory, and comparing its bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace foncal::testing_support {
+
+// A fresh directory, removed with everything in it when the test ends.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string Path;
+  std::string File(const std::string& name) const { return Path + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+};
+
+struct Result {
+  std::string Out;
+  std::string Err;
+  int ExitCode = -1;
+};
+
+// Runs a program with the arguments in the directory; its standard output goes to `stdout_path` when set.
+Result RunIn(const std::string& directory, const std::vector<std::string>& arguments,
+             const std::string& program = FONCAL_PROGRAM, const std::string& stdout_path = "");
+
+// The two banner lines every run begins with.
+std::string Banner();
+
+// CR LF after every line.
+std::string Crlf(const std::vector<std::string>& lines);
+
+// One log line: a time, the date, and the text from column 21.
+std::string LogLine(const std::string& text, const std::string& date = "14-03-95");
+
+// A whole call block of the log, ending with "Elapsed Online".
+std::string LogCall(const std::string& name, const std::string& speed, const std::string& elapsed,
+                    const std::string& date = "14-03-95");
+
+}  // namespace foncal::testing_support
