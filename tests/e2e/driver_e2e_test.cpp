@@ -136,12 +136,18 @@ std::size_t OffsetOfReportCode(const std::string& program) {
   void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
   std::uintptr_t address = 0;
   std::memcpy(&address, &function, sizeof address);
-  const std::string code(reinterpret_cast<const char*>(address), 16);
   std::ifstream in(program, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t found = bytes.find(code);
+  // The shortest start of the function that stands only once in the program file.
+  std::size_t found = std::string::npos;
+  for (std::size_t length = 16; length <= 64 && found == std::string::npos; length += 8) {
+    const std::string code(reinterpret_cast<const char*>(address), length);
+    const std::size_t first = bytes.find(code);
+    if (first != std::string::npos && bytes.find(code, first + 1) == std::string::npos) {
+      found = first;
+    }
+  }
   EXPECT_NE(found, std::string::npos);
-  EXPECT_EQ(bytes.find(code, found + 1), std::string::npos);
   return found + 8;
 }
 

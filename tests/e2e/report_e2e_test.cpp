@@ -1,6 +1,7 @@
 // The whole program on fixture logs: the report, byte for byte.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/fixture.h"
@@ -125,6 +126,16 @@ TEST(Report, ThePeriodOptionsFilterTheCalls) {
           Crlf({"", "Period : From 15-01-94 til 15-01-94", "", kHeader, std::string(79, '-'),
                 "B                               0.00   00:01:00     1     0   ( 0.00/ 0.00 Min)",
                 std::string(79, '-'), "Total :   1 BBS                 0.00   00:01:00     1     0", ""}));
+}
+
+// The sample in examples/ gives the report that examples/REPORT.TXT holds and the README shows.
+TEST(Report, TheShippedSample) {
+  const std::string examples = FONCAL_SOURCE_DIR "/examples";
+  std::ifstream in(examples + "/REPORT.TXT", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Result result = RunIn(examples, {"/C0.12,3"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, expected);
 }
 
 }  // namespace
