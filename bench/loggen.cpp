@@ -27,28 +27,46 @@ struct Random {
 };
 
 const char* const kBbsNames[] = {
-    "NIGHT OWL BBS",      "Harbour Lights",     "The Pharmacy",       "Software Creations", "Exec-PC",
-    "Channel 1",          "The Well",           "Digital Dreams",     "Lunatic Fringe",     "Black Diamond",
-    "Rusty & Edie's",     "Mog-UR's EMS",       "The Bazaar",         "Pirate's Cove",      "Dragon's Lair",
-    "Aquila BBS",         "The Keep",           "Starship Enterprise", "Toad Hall",         "Lost Horizon",
-    "Data Link",          "Radio Free Modem",   "Second Foundation",  "The Outpost",        "Silicon Valley",
-    "MidNite Express",    "Byte Me",            "Castle Rock",        "Shareware Heaven",   "GameLand",
-    "Fido Central",       "The Zoo",            "Eagle's Nest",       "Sunrise BBS",        "The Attic",
-    "Event Horizon",      "Compu-Link",         "Northern Lights",    "Blue Moon",          "Red Planet",
-    "Tech Support Line",  "The Underground",    "Ye Olde Tavern",     "Nexus",              "Infinity Plus",
-    "Lighthouse",         "The Library",        "Cyber Cafe",         "Modem Madness",      "Wildcat Alley",
-    "PC Connection",      "The Abyss",          "Hacker's Haven",     "Omega Point",        "Paradise City",
-    "The Junkyard",       "Crystal Palace",     "Thunderdome",        "Quantum Leap",       "Last Exit",
+    "NIGHT OWL BBS",     "Harbour Lights",
+    "The Pharmacy",      "Software Creations",
+    "Exec-PC",           "Channel 1",
+    "The Well",          "Digital Dreams",
+    "Lunatic Fringe",    "Black Diamond",
+    "Rusty & Edie's",    "Mog-UR's EMS",
+    "The Bazaar",        "Pirate's Cove",
+    "Dragon's Lair",     "Aquila BBS",
+    "The Keep",          "Starship Enterprise",
+    "Toad Hall",         "Lost Horizon",
+    "Data Link",         "Radio Free Modem",
+    "Second Foundation", "The Outpost",
+    "Silicon Valley",    "MidNite Express",
+    "Byte Me",           "Castle Rock",
+    "Shareware Heaven",  "GameLand",
+    "Fido Central",      "The Zoo",
+    "Eagle's Nest",      "Sunrise BBS",
+    "The Attic",         "Event Horizon",
+    "Compu-Link",        "Northern Lights",
+    "Blue Moon",         "Red Planet",
+    "Tech Support Line", "The Underground",
+    "Ye Olde Tavern",    "Nexus",
+    "Infinity Plus",     "Lighthouse",
+    "The Library",       "Cyber Cafe",
+    "Modem Madness",     "Wildcat Alley",
+    "PC Connection",     "The Abyss",
+    "Hacker's Haven",    "Omega Point",
+    "Paradise City",     "The Junkyard",
+    "Crystal Palace",    "Thunderdome",
+    "Quantum Leap",      "Last Exit",
 };
 constexpr int kBbsCount = sizeof kBbsNames / sizeof kBbsNames[0];
 
-const char* const kSpeeds[] = {"300-N81",   "1200-N81", "2400-N81", "2400-N81", "2400-E71", "4800-N81",
-                               "9600-N81",  "9600-N81", "9600-N81", "19200-N81", "38400-N81", "14400-N81",
-                               "2400",      "57600-N81"};
+const char* const kSpeeds[] = {"300-N81",   "1200-N81",  "2400-N81", "2400-N81", "2400-E71",
+                               "4800-N81",  "9600-N81",  "9600-N81", "9600-N81", "19200-N81",
+                               "38400-N81", "14400-N81", "2400",     "57600-N81"};
 constexpr int kSpeedCount = sizeof kSpeeds / sizeof kSpeeds[0];
 
-const char* const kFiles[] = {"NEWFILES.ZIP", "QMDM451.ZIP", "PKZ204G.EXE", "DOOM19S.ZIP", "TELIX322.ZIP",
-                              "ALLFILES.ARJ", "NODELIST.A23", "TETRIS.ZIP"};
+const char* const kFiles[] = {"NEWFILES.ZIP", "QMDM451.ZIP",  "PKZ204G.EXE",  "DOOM19S.ZIP",
+                              "TELIX322.ZIP", "ALLFILES.ARJ", "NODELIST.A23", "TETRIS.ZIP"};
 
 struct Clock {
   int day = 1, month = 1, year = 93;
@@ -106,7 +124,8 @@ std::string Elapsed(int seconds) {
 }
 
 void WriteSession(Writer& out, Clock& clock, Random& random) {
-  const int bbs = static_cast<int>(random.Below(kBbsCount) * random.Below(kBbsCount) / kBbsCount);  // a few favourites
+  const int bbs =
+      static_cast<int>(random.Below(kBbsCount) * random.Below(kBbsCount) / kBbsCount);  // a few favourites
   char phone[32];
   std::snprintf(phone, sizeof phone, "1-%03d-555-%04d", 200 + bbs * 7 % 700, bbs * 37 % 10000);
   out.Line(clock, "QModem 4.51 started");

@@ -1,14 +1,21 @@
 #include "charging/bbs_table.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace foncal {
 namespace {
 
+// The name's length and its first and last eight characters: cheap, and enough to spread BBS names.
 std::size_t NameHash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), 8));
+  if (name.size() > 8) {
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
   }
-  return hash % kIndexSize;
+  const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ name.size();
+  return static_cast<std::size_t>((mixed ^ (mixed >> 29)) % kIndexSize);
 }
 
 void SetUpFixedSlot(BbsRecord& slot, std::string_view name, const TariffState& tariffs) {

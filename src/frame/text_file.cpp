@@ -15,7 +15,8 @@ constexpr char kCtrlZ = '\x1A';
 
 void StartReading(TextFile& file, const std::string& name) {
   file.Name = name;
-  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1));
+  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
+  file.ScanValid = false;
   file.Begin = file.End = 0;
   file.SourceDone = false;
   file.LineFeedPending = false;
@@ -51,6 +52,13 @@ void Refill(TextFile& file) {
     file.End = static_cast<std::size_t>(static_cast<const char*>(stop) - file.Block.get());
     file.SourceDone = true;
   }
+}
+
+// Starts the bit mask of carriage returns afresh at Begin.
+void StartScan(TextFile& file) {
+  file.ScanBase = file.Begin;
+  file.CrBits = CarriageReturnBits(file.Block.get() + file.Begin, file.End - file.Begin);
+  file.ScanValid = true;
 }
 
 void SkipPendingLineFeed(TextFile& file) {
@@ -93,17 +101,20 @@ void CloseTextFile(TextFile& file) {
   file.Fd = -1;
 }
 
-bool AtEnd(TextFile& file) {
+bool AtEndOfBlocks(TextFile& file) {
   SkipPendingLineFeed(file);
   Refill(file);
+  StartScan(file);
   return file.Begin == file.End;
 }
 
-std::string_view ReadLine(TextFile& file) {
+namespace {
+
+// A line through memchr and, when it crosses the edge of a block, gathered into the line buffer.
+std::string_view GatherLineSlowly(TextFile& file) {
   SkipPendingLineFeed(file);
   Refill(file);
   const char* block = file.Block.get();
-
   // The common case: the whole line, up to its carriage return, lies in the block.
   if (const void* found = std::memchr(block + file.Begin, kCarriageReturn, file.End - file.Begin)) {
     const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
@@ -142,6 +153,14 @@ std::string_view ReadLine(TextFile& file) {
     }
   }
   return {file.Line.data(), length};
+}
+
+}  // namespace
+
+std::string_view GatherLine(TextFile& file) {
+  const std::string_view line = GatherLineSlowly(file);
+  StartScan(file);
+  return line;
 }
 
 }  // namespace foncal

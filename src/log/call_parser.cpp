@@ -1,25 +1,15 @@
 #include "log/call_parser.h"
 
+#include <cstring>
+
 #include "charging/charging.h"
 #include "text/datetime.h"
 
 namespace foncal {
 namespace {
 
-constexpr std::size_t kMarkerColumn = 21;
 constexpr std::size_t kValueColumn = 39;
 constexpr std::size_t kElapsedColumn = 36;
-
-constexpr std::string_view kConnectedWith = "Connected With  :";
-constexpr std::string_view kPhoneNumber = "++ Phone Number :";
-constexpr std::string_view kCommSpeed = "++ Comm Speed   :";
-constexpr std::string_view kOnline = "Online";
-constexpr std::string_view kHostStarted = "********** HOST STARTED **********";
-constexpr std::string_view kElapsedOnline = "Elapsed Online";
-
-bool HasMarker(std::string_view from_marker_column, std::string_view marker) {
-  return from_marker_column.substr(0, marker.size()) == marker;
-}
 
 // What the parser keeps of the last line read: its marker and, for "Elapsed Online", the time it gives.
 // The line itself is not needed once it has been looked at.
@@ -38,43 +28,22 @@ LineMarks MarksOf(std::string_view line) {
 
 }  // namespace
 
-Marker MarkerOf(std::string_view line) {
-  if (line.size() < kMarkerColumn - 1 + kOnline.size()) {
-    return Marker::None;  // too short for the shortest marker
-  }
-  const std::string_view rest = line.substr(kMarkerColumn - 1);
-  switch (rest.front()) {
-    case 'C':
-      return HasMarker(rest, kConnectedWith) ? Marker::ConnectedWith : Marker::None;
-    case '+':
-      return HasMarker(rest, kPhoneNumber) ? Marker::PhoneNumber
-             : HasMarker(rest, kCommSpeed) ? Marker::CommSpeed
-                                           : Marker::None;
-    case 'O':
-      return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;
-    case '*':
-      return HasMarker(rest, kHostStarted) ? Marker::HostStarted : Marker::None;
-    case 'E':
-      return HasMarker(rest, kElapsedOnline) ? Marker::ElapsedOnline : Marker::None;
-    default:
-      return Marker::None;
-  }
-}
-
 std::uint8_t SpeedIndexOf(std::string_view speed_text) {
-  static constexpr std::array<std::string_view, kSpeedCount - 1> kSpeeds = {"300",  "1200",  "2400", "4800",
-                                                                            "9600", "19200", "38400"};
   const std::size_t dash = speed_text.find('-');
   if (dash == std::string_view::npos) {
     return 0;
   }
   const std::string_view speed = speed_text.substr(0, dash);
-  for (std::size_t i = 0; i < kSpeeds.size(); ++i) {
-    if (speed == kSpeeds[i]) {
-      return static_cast<std::uint8_t>(i + 1);
-    }
+  switch (speed.size()) {
+    case 3:
+      return speed == "300" ? 1 : 0;
+    case 4:
+      return speed == "1200" ? 2 : speed == "2400" ? 3 : speed == "4800" ? 4 : speed == "9600" ? 5 : 0;
+    case 5:
+      return speed == "19200" ? 6 : speed == "38400" ? 7 : 0;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
@@ -83,8 +52,9 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
   speeds.SpeedCounts.fill(0);
   ResetBbsTable(bbs, tariffs);
   LineMarks current;  // the marks of the empty text
+  LineCursor cursor = TakeCursor(log);
 
-  while (!AtEnd(log)) {
+  while (!AtEnd(cursor, log)) {
     BbsRecord& call = bbs.CurrentCall;
     call.Name.Assign({});
     call.Phone.Assign({});
@@ -94,11 +64,11 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
 
     // The stretch before "Online": a new line is tested for the field markers at once, and for "Online" only
     // at the top of the next round. Each field line overwrites an earlier one of its kind.
-    while (!AtEnd(log)) {
+    while (!AtEnd(cursor, log)) {
       if (current.Mark == Marker::Online) {
         break;
       }
-      const std::string_view line = ReadLogLine(log, period);
+      const std::string_view line = ReadLogLine(cursor, log, period);
       current = MarksOf(line);
       switch (current.Mark) {
         case Marker::ConnectedWith:
@@ -117,11 +87,11 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
 
     // The online stretch: only the host-started marker and the end of the call count here.
     speeds.HostMode = false;
-    while (!AtEnd(log)) {
+    while (!AtEnd(cursor, log)) {
       if (current.Mark == Marker::ElapsedOnline) {
         break;
       }
-      current = MarksOf(ReadLogLine(log, period));
+      current = MarksOf(ReadLogLine(cursor, log, period));
       if (current.Mark == Marker::HostStarted) {
         speeds.HostMode = true;
       }

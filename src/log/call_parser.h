@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "charging/bbs_table.h"
@@ -44,7 +45,47 @@ enum class Marker : std::uint8_t {
   ElapsedOnline
 };
 
-Marker MarkerOf(std::string_view line);
+namespace marker_texts {
+
+constexpr std::size_t kMarkerColumn = 21;
+constexpr char kConnectedWith[] = "Connected With  :";
+constexpr char kPhoneNumber[] = "++ Phone Number :";
+constexpr char kCommSpeed[] = "++ Comm Speed   :";
+constexpr char kOnline[] = "Online";
+constexpr char kHostStarted[] = "********** HOST STARTED **********";
+constexpr char kElapsedOnline[] = "Elapsed Online";
+
+// The marker's length is known when this is compiled, so the comparison is a few word compares.
+template <std::size_t N>
+bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
+  return from_marker_column.size() >= N - 1 && std::memcmp(from_marker_column.data(), marker, N - 1) == 0;
+}
+
+}  // namespace marker_texts
+
+inline Marker MarkerOf(std::string_view line) {
+  using namespace marker_texts;
+  if (line.size() < kMarkerColumn - 1 + sizeof kOnline - 1) {
+    return Marker::None;  // too short for the shortest marker
+  }
+  const std::string_view rest = line.substr(kMarkerColumn - 1);
+  switch (rest.front()) {
+    case 'C':
+      return HasMarker(rest, kConnectedWith) ? Marker::ConnectedWith : Marker::None;
+    case '+':
+      return HasMarker(rest, kPhoneNumber) ? Marker::PhoneNumber
+             : HasMarker(rest, kCommSpeed) ? Marker::CommSpeed
+                                           : Marker::None;
+    case 'O':
+      return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;
+    case '*':
+      return HasMarker(rest, kHostStarted) ? Marker::HostStarted : Marker::None;
+    case 'E':
+      return HasMarker(rest, kElapsedOnline) ? Marker::ElapsedOnline : Marker::None;
+    default:
+      return Marker::None;
+  }
+}
 
 // The index of a speed text such as "2400-N81": the part before the first "-", exactly one of the seven
 // speeds; 0 for anything else.

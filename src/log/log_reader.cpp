@@ -1,17 +1,13 @@
 #include "log/log_reader.h"
 
+#include <cstring>
+
 namespace foncal {
 
-bool IsDated(std::string_view line) {
-  return line.size() >= 16 && line[12] == '-' && line[15] == '-';
-}
+namespace {
 
-std::string_view ReadLogLine(TextFile& log, PeriodFilter& period) {
-  const std::string_view line = ReadLine(log);
-  if (!IsDated(line)) {
-    return {};
-  }
-  const PackedDate date = DateTextToPacked(line.substr(10, 8));
+// Whether a dated line counts, recording its date on the way.
+bool CountsAndRecord(PackedDate date, PeriodFilter& period) {
   const bool within_lower = period.FirstDay == 0 || date >= period.FirstDay;
   const bool within_upper = period.LastDay == 0 || date <= period.LastDay;
   // Each bound is looked at alone here: a line after the period can still lower the earliest date, and
@@ -22,7 +18,19 @@ std::string_view ReadLogLine(TextFile& log, PeriodFilter& period) {
   if (within_upper && date > period.LatestDate) {
     period.LatestDate = date;
   }
-  return within_lower && within_upper ? line : std::string_view{};
+  return within_lower && within_upper;
+}
+
+}  // namespace
+
+bool DatedLineCounts(std::string_view line, PeriodFilter& period) {
+  if (line.size() < 18) {
+    return CountsAndRecord(DateTextToPacked(line.substr(10)), period);
+  }
+  std::memcpy(&period.CachedDateText, line.data() + 10, sizeof period.CachedDateText);
+  period.CachedDateCounts = CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
+  period.HasCachedDate = true;
+  return period.CachedDateCounts;
 }
 
 }  // namespace foncal

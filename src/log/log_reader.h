@@ -7,6 +7,8 @@
 // the report's period line.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "frame/text_file.h"
@@ -21,12 +23,43 @@ struct PeriodFilter {
   PackedDate LastDay = 0;   // 0: no upper bound
   PackedDate EarliestDate = kNoDateYet;
   PackedDate LatestDate = 0;
+
+  // Consecutive lines of a log nearly always carry the same date. The last date text seen, and whether a
+  // line with that date counts: it has been recorded already, and the next one is looked at no further.
+  std::uint64_t CachedDateText = 0;
+  bool CachedDateCounts = false;
+  bool HasCachedDate = false;
 };
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
-bool IsDated(std::string_view line);
+inline bool IsDated(std::string_view line) {
+  return line.size() >= 16 && line[12] == '-' && line[15] == '-';
+}
+
+// Whether a dated line whose date text is not the cached one counts, recording its date on the way.
+bool DatedLineCounts(std::string_view line, PeriodFilter& period);
 
 // The next line of the log if it counts, else the empty text; exactly one line per call.
-std::string_view ReadLogLine(TextFile& log, PeriodFilter& period);
+inline std::string_view ReadLogLine(LineCursor& cursor, TextFile& log, PeriodFilter& period) {
+  const std::string_view line = ReadLine(cursor, log);
+  if (!IsDated(line)) {
+    return {};
+  }
+  std::uint64_t date_text = 0;
+  if (line.size() >= 18) {
+    std::memcpy(&date_text, line.data() + 10, sizeof date_text);
+    if (period.HasCachedDate && date_text == period.CachedDateText) {
+      return period.CachedDateCounts ? line : std::string_view{};
+    }
+  }
+  return DatedLineCounts(line, period) ? line : std::string_view{};
+}
+
+inline std::string_view ReadLogLine(TextFile& log, PeriodFilter& period) {
+  LineCursor cursor = TakeCursor(log);
+  const std::string_view line = ReadLogLine(cursor, log, period);
+  PutCursor(log, cursor);
+  return line;
+}
 
 }  // namespace foncal
