@@ -72,6 +72,49 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules, testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize));
 
+// The rules read straight from their statement, a character at a time.
+std::vector<std::string> ReferenceLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  const auto at_end = [&] { return pos >= bytes.size() || bytes[pos] == '\x1A'; };
+  while (!at_end()) {
+    std::string line;
+    while (!at_end() && bytes[pos] != '\r') {
+      if (line.size() < kMaxLineLength) {
+        line += bytes[pos];
+      }
+      ++pos;
+    }
+    if (pos < bytes.size() && bytes[pos] == '\r') {
+      ++pos;
+      if (pos < bytes.size() && bytes[pos] == '\n') {
+        ++pos;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
+  std::uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(next() % 2000, '\0');
+    for (char& c : bytes) {
+      const std::uint32_t r = next() >> 24;
+      c = r < 20 ? '\r' : r < 35 ? '\n' : r < 36 ? '\x1A' : static_cast<char>('a' + r % 26);
+    }
+    if (round % 3 == 0) {
+      bytes.insert(next() % (bytes.size() + 1), std::string(300 + next() % 300, 'L'));  // a long line
+    }
+    const std::vector<std::string> expected = ReferenceLines(bytes);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
+      ASSERT_EQ(Lines(bytes, block), expected) << "round " << round << ", block " << block;
+    }
+  }
+}
+
 TEST(TextFile, ADirectoryDoesNotOpen) {
   TextFile file;
   EXPECT_FALSE(OpenTextFile(file, "/", "/"));
