@@ -109,7 +109,8 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
       bytes.insert(next() % (bytes.size() + 1), std::string(300 + next() % 300, 'L'));  // a long line
     }
     const std::vector<std::string> expected = ReferenceLines(bytes);
-    for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
+    for (const std::size_t block :
+         {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
       ASSERT_EQ(Lines(bytes, block), expected) << "round " << round << ", block " << block;
     }
   }

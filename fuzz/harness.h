@@ -1,0 +1,81 @@
+// What the fuzz targets share: a private working directory, files written into it, and the whole program
+// run in-process on them with fresh state, as the foncal executable runs it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/driver.h"
+#include "frame/output.h"
+
+namespace foncal::fuzzing {
+
+// The directory every input runs in, made once per fuzzing process and removed when it ends. Inputs run
+// with it as the current directory, so paths handed to the fuzzer itself must be absolute.
+inline const std::string& Workspace() {
+  static const std::string directory = [] {
+    std::string pattern = "/tmp/foncal-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+      std::abort();
+    }
+    std::atexit([] { std::filesystem::remove_all(Workspace()); });
+    return pattern;
+  }();
+  return directory;
+}
+
+inline void WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream(Workspace() + "/" + name, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void RemoveFile(const std::string& name) {
+  ::unlink((Workspace() + "/" + name).c_str());
+}
+
+// The whole run, the program-file check left out (a fuzzing binary carries no seal).
+inline int RunWhole(const std::vector<std::string>& arguments) {
+  std::string out_bytes;
+  std::string error_bytes;
+  Output out;
+  out.Capture = &out_bytes;
+  Output errors;
+  errors.Capture = &error_bytes;
+  const int exit_code = RunProgram(arguments, out, errors, /*verify_program_file=*/false);
+  if (exit_code != 0 && exit_code != 1) {
+    std::abort();
+  }
+  // Every line of the output ends with CR LF.
+  if (!out_bytes.empty() && (out_bytes.size() < 2 || out_bytes.substr(out_bytes.size() - 2) != "\r\n")) {
+    std::abort();
+  }
+  return exit_code;
+}
+
+// Arguments separated by NUL bytes. Names of the host's special files are left out: a run on /dev/zero
+// reads for ever, as it is asked to.
+inline std::vector<std::string> SplitArguments(std::string_view bytes) {
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  while (start <= bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+    std::string argument(bytes.substr(start, end - start));
+    const bool special = argument.find("/dev") != std::string::npos ||
+                         argument.find("/proc") != std::string::npos ||
+                         argument.find("/sys") != std::string::npos;
+    if (!special) {
+      arguments.push_back(std::move(argument));
+    }
+    start = end + 1;
+  }
+  return arguments;
+}
+
+}  // namespace foncal::fuzzing
