@@ -1,6 +1,7 @@
 #include "charging/tariff_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -56,7 +57,10 @@ class TariffFileTest : public testing::Test {
  protected:
   void TearDown() override { std::remove(path_.c_str()); }
   void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-  std::string path_ = testing::TempDir() + "foncal_tariffs_test";
+  // Tests run in parallel processes: each has a file of its own.
+  std::string path_ = testing::TempDir() + "foncal_tariffs_" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                      std::to_string(::getpid());
 };
 
 TEST_F(TariffFileTest, CommentsAndTheLimitOf200) {

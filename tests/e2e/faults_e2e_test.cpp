@@ -22,6 +22,31 @@ TEST(Faults, AFailedWriteIsAFailure) {
   EXPECT_EQ(full.Err, "foncal: cannot write the output: No space left on device\n");
 }
 
+TEST(Faults, AClosedPipeIsAFailure) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", "");
+  const Result closed = RunIn(dir.Path, {}, FONCAL_PROGRAM, kClosedPipe);
+  EXPECT_EQ(closed.ExitCode, 1);
+  EXPECT_EQ(closed.Err, "foncal: cannot write the output: Broken pipe\n");
+}
+
+TEST(Faults, AReadErrorAfterOpeningIsAFailure) {
+  TempDir dir;
+  // The program's own memory opens as a file, and reading it from offset 0 fails.
+  const Result result = RunIn(dir.Path, {"/proc/self/mem"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, Banner() + "The File \"/proc/self/mem\" cannot be read.\r\n");
+}
+
+TEST(Faults, TheLogMayBeAPipe) {
+  TempDir dir;
+  dir.Write("calls.log", LogCall("A", "2400-N81", "00:01:00"));
+  const Result result =
+      RunIn(dir.Path, {"-c", std::string("cat calls.log | ") + FONCAL_PROGRAM + " /dev/stdin"}, "/bin/sh");
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(TotalsLine(result), "Total :   1 BBS                 0.00   00:01:00     1     0");
+}
+
 TEST(Faults, ADirectoryAsTariffFile) {
   TempDir dir;
   dir.Write("QMODEM.LOG", "");

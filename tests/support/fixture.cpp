@@ -42,9 +42,14 @@ Result RunIn(const std::string& directory, const std::vector<std::string>& argum
   TempDir capture;
   const std::string out_path = stdout_path.empty() ? capture.File("out") : stdout_path;
   const std::string err_path = capture.File("err");
+  int closed_pipe[2] = {-1, -1};
+  if (stdout_path == kClosedPipe && ::pipe(closed_pipe) == 0) {
+    ::close(closed_pipe[0]);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = stdout_path == kClosedPipe ? closed_pipe[1]
+                                               : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::chdir(directory.c_str()) != 0) {
@@ -61,6 +66,9 @@ Result RunIn(const std::string& directory, const std::vector<std::string>& argum
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (closed_pipe[1] >= 0) {
+    ::close(closed_pipe[1]);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);

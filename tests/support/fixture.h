@@ -24,6 +24,9 @@ struct Result {
   int ExitCode = -1;
 };
 
+// Given as stdout_path: standard output is a pipe whose reading end is already closed.
+inline const std::string kClosedPipe = "<closed pipe>";
+
 // Runs a program with the arguments in the directory; its standard output goes to `stdout_path` when set.
 Result RunIn(const std::string& directory, const std::vector<std::string>& arguments,
              const std::string& program = FONCAL_PROGRAM, const std::string& stdout_path = "");
