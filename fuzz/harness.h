@@ -20,13 +20,14 @@ namespace foncal::fuzzing {
 // The directory every input runs in, made once per fuzzing process and removed when it ends. Inputs run
 // with it as the current directory, so paths handed to the fuzzer itself must be absolute.
 inline const std::string& Workspace() {
+  // A plain buffer, not a string, so that it still stands when the exit handler removes the directory.
+  static char path[] = "/tmp/foncal-fuzz-XXXXXX";
   static const std::string directory = [] {
-    std::string pattern = "/tmp/foncal-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+    if (::mkdtemp(path) == nullptr || ::chdir(path) != 0) {
       std::abort();
     }
-    std::atexit([] { std::filesystem::remove_all(Workspace()); });
-    return pattern;
+    std::atexit([] { std::filesystem::remove_all(path); });
+    return std::string(path);
   }();
   return directory;
 }

@@ -29,8 +29,12 @@ LineMarks MarksOf(std::string_view line) {
 }  // namespace
 
 std::uint8_t SpeedIndexOf(std::string_view speed_text) {
-  const std::size_t dash = speed_text.find('-');
-  if (dash == std::string_view::npos) {
+  // The speeds are at most five digits long, so only the first six characters can hold the "-" that counts.
+  std::size_t dash = 0;
+  while (dash < speed_text.size() && dash < 6 && speed_text[dash] != '-') {
+    ++dash;
+  }
+  if (dash == speed_text.size() || speed_text[dash] != '-') {
     return 0;
   }
   const std::string_view speed = speed_text.substr(0, dash);
