@@ -5,9 +5,12 @@
 // damage confined to one word always changes the sum. It guards against damage, not against a forger.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace foncal {
 
@@ -20,14 +23,30 @@ struct ChecksumState {
 
 constexpr std::uint64_t kChecksumPrime = 0x100000001B3u;
 
+constexpr void ChecksumAddByte(ChecksumState& state, char c) {
+  state.Pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * state.PendingBytes);
+  if (++state.PendingBytes == 8) {
+    state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
+    state.Pending = 0;
+    state.PendingBytes = 0;
+  }
+}
+
 constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
-  for (const char c : bytes) {
-    state.Pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * state.PendingBytes);
-    if (++state.PendingBytes == 8) {
-      state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
-      state.Pending = 0;
-      state.PendingBytes = 0;
+  std::size_t i = 0;
+  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+    // The program file is summed at every start: finish the pending word, then take whole words.
+    for (; state.PendingBytes != 0 && i < bytes.size(); ++i) {
+      ChecksumAddByte(state, bytes[i]);
     }
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i, 8);
+      state.Sum = (state.Sum ^ word) * kChecksumPrime;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    ChecksumAddByte(state, bytes[i]);
   }
   state.Length += bytes.size();
 }

@@ -15,7 +15,7 @@ constexpr char kCtrlZ = '\x1A';
 
 void StartReading(TextFile& file, const std::string& name) {
   file.Name = name;
-  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
+  file.Block = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
   file.ScanValid = false;
   file.Begin = file.End = 0;
   file.SourceDone = false;

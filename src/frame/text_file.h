@@ -36,12 +36,12 @@ inline std::uint64_t CarriageReturnBits(const char* p, std::size_t available) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
-  for (unsigned i = 0; i < 4; ++i) {
+  const auto mask = [&](unsigned i) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    bits |=
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))))
-        << (16 * i);
-  }
+    return static_cast<std::uint64_t>(
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
+  };
+  bits = mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48;
 #else
   for (unsigned i = 0; i < kScanWidth; ++i) {
     bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;

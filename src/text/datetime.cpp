@@ -14,9 +14,32 @@ std::uint8_t FieldValue(std::string_view text, std::size_t first) {
   return static_cast<std::uint8_t>(IntOfText(field));
 }
 
+// The usual case, three fields of two digits each: their values, without the general reading.
+bool DigitFields(std::string_view text, unsigned& first, unsigned& second, unsigned& third) {
+  if (text.size() < 8) {
+    return false;
+  }
+  const auto digit = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
+  };
+  if ((digit(0) | digit(1) | digit(3) | digit(4) | digit(6) | digit(7)) > 9) {
+    return false;
+  }
+  first = digit(0) * 10 + digit(1);
+  second = digit(3) * 10 + digit(4);
+  third = digit(6) * 10 + digit(7);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t TimeTextToSeconds(std::string_view text) {
+  unsigned hours = 0;
+  unsigned minutes = 0;
+  unsigned seconds = 0;
+  if (DigitFields(text, hours, minutes, seconds)) {
+    return static_cast<std::int32_t>(hours * 3600 + minutes * 60 + seconds);
+  }
   return FieldValue(text, 1) * 3600 + FieldValue(text, 4) * 60 + FieldValue(text, 7);
 }
 
