@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::uint64_t kMaxCallUnits = std::numeric_limits<std::int64_t>::max();  // 2^63 - 1
 
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t sum = a + b;
-  return sum < a ? std::numeric_limits<std::uint64_t>::max() : sum;
-}
-
 // The slot the call is booked to, created when its BBS is new. A name that finds the table full is booked
 // to "Others", like a call without a name, so that its time and its call still count.
 std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, bool host_mode) {

@@ -15,6 +15,12 @@ namespace foncal {
 
 void ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode);
 
+// Unit sums never wrap: they stop at 2^64-1.
+inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t sum = a + b;
+  return sum < a ? UINT64_MAX : sum;
+}
+
 // The units one call of that length costs. The charges and the units saturate at 2^63-1.
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge);
 

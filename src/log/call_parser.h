@@ -34,7 +34,7 @@ struct SpeedTally {
   bool HostMode = false;
 };
 
-// The marker a line holds from column 21, in exact case; the empty text holds none.
+// The markers the terminal program writes from column 21 of a log line.
 enum class Marker : std::uint8_t {
   None,
   ConnectedWith,
@@ -45,6 +45,7 @@ enum class Marker : std::uint8_t {
   ElapsedOnline
 };
 
+// The markers exactly as the terminal program writes them, letter case and blanks included.
 namespace marker_texts {
 
 constexpr std::size_t kMarkerColumn = 21;
@@ -63,6 +64,8 @@ bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
 
 }  // namespace marker_texts
 
+// The marker a line holds from column 21; a line too short for the whole marker, and the empty text, hold
+// none. Whatever follows the marker does not matter.
 inline Marker MarkerOf(std::string_view line) {
   using namespace marker_texts;
   if (line.size() < kMarkerColumn - 1 + sizeof kOnline - 1) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "charging/charging.h"
 #include "report/number_format.h"
 #include "text/datetime.h"
 #include "text/strings.h"
@@ -21,11 +22,6 @@ std::string CostField(double cost) {
 std::string Figures(double cost, std::int64_t seconds, std::uint64_t times_called, std::uint64_t units) {
   return CostField(cost) + "   " + SecondsToTimeText(seconds) + " " + FormatInteger(times_called, 5) + " " +
          FormatInteger(units, 5);
-}
-
-std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t sum = a + b;
-  return sum < a ? std::numeric_limits<std::uint64_t>::max() : sum;
 }
 
 }  // namespace
