@@ -1,7 +1,5 @@
 #include "log/call_parser.h"
 
-#include <cstring>
-
 #include "charging/charging.h"
 #include "text/datetime.h"
 
