@@ -15,7 +15,7 @@ constexpr char kCtrlZ = '\x1A';
 
 void StartReading(TextFile& file, const std::string& name) {
   file.Name = name;
-  file.Block = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
+  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
   file.ScanValid = false;
   file.Begin = file.End = 0;
   file.SourceDone = false;
@@ -110,12 +110,13 @@ bool AtEndOfBlocks(TextFile& file) {
 
 namespace {
 
-// A line through memchr and, when it crosses the edge of a block, gathered into the line buffer.
+// The next line the slow way: its end found with memchr and, when it crosses the edge of a block, the line
+// gathered into the line buffer.
 std::string_view GatherLineSlowly(TextFile& file) {
   SkipPendingLineFeed(file);
   Refill(file);
   const char* block = file.Block.get();
-  // The common case: the whole line, up to its carriage return, lies in the block.
+  // After a new block or a skipped line feed the line may still lie whole in the block.
   if (const void* found = std::memchr(block + file.Begin, kCarriageReturn, file.End - file.Begin)) {
     const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
     const std::string_view line(block + file.Begin, std::min(cr - file.Begin, kMaxLineLength));
