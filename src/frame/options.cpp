@@ -45,7 +45,7 @@ Tariff ReadCostOption(std::string_view argument) {
   }
   tariff.Cost = *cost;
 
-  const std::string_view rest = value.substr(first_comma + 1);
+  const std::string_view rest = value.substr(first_comma + 1);  // a cost was read, so there is a comma
   const std::size_t second_comma = rest.find(',');
   const auto minutes = ParseReal(RemoveBlanks(rest.substr(0, second_comma)));
   if (!minutes) {
