@@ -1,6 +1,5 @@
 #include "report/cost_table.h"
 
-#include <limits>
 
 #include "charging/charging.h"
 #include "report/number_format.h"
