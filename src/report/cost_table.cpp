@@ -1,6 +1,5 @@
 #include "report/cost_table.h"
 
-
 #include "charging/charging.h"
 #include "report/number_format.h"
 #include "text/datetime.h"
