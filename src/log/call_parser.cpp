@@ -16,7 +16,8 @@ struct LineMarks {
   std::int32_t ElapsedSeconds = 0;
 };
 
-LineMarks MarksOf(std::string_view line) {
+// Kept inline: it runs for every line of the log.
+[[gnu::always_inline]] inline LineMarks MarksOf(std::string_view line) {
   LineMarks marks{MarkerOf(line), 0};
   if (marks.Mark == Marker::ElapsedOnline) {
     marks.ElapsedSeconds = TimeTextToSeconds(FromColumn(line, kElapsedColumn).substr(0, 8));

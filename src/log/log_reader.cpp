@@ -23,12 +23,12 @@ bool CountsAndRecord(PackedDate date, PeriodFilter& period) {
 
 }  // namespace
 
-bool DatedLineCounts(std::string_view line, PeriodFilter& period) {
+bool LineCounts(std::string_view line, PeriodFilter& period) {
   if (line.size() < 18) {
-    return CountsAndRecord(DateTextToPacked(line.substr(10)), period);
+    return IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10)), period);
   }
   std::memcpy(&period.CachedDateText, line.data() + 10, sizeof period.CachedDateText);
-  period.CachedDateCounts = CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
+  period.CachedDateCounts = IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
   period.HasCachedDate = true;
   return period.CachedDateCounts;
 }

@@ -24,8 +24,9 @@ struct PeriodFilter {
   PackedDate EarliestDate = kNoDateYet;
   PackedDate LatestDate = 0;
 
-  // Consecutive lines of a log nearly always carry the same date. The last date text seen, and whether a
-  // line with that date counts: it has been recorded already, and the next one is looked at no further.
+  // Consecutive lines of a log nearly always carry the same date. The last date text seen (columns 11 to
+  // 18), and whether a line with that text counts: it has been recorded already, and the next line with the
+  // same text is looked at no further.
   std::uint64_t CachedDateText = 0;
   bool CachedDateCounts = false;
   bool HasCachedDate = false;
@@ -36,23 +37,21 @@ inline bool IsDated(std::string_view line) {
   return line.size() >= 16 && line[12] == '-' && line[15] == '-';
 }
 
-// Whether a dated line whose date text is not the cached one counts, recording its date on the way.
-bool DatedLineCounts(std::string_view line, PeriodFilter& period);
+// Whether a line whose date text is not the cached one counts, recording its date on the way.
+bool LineCounts(std::string_view line, PeriodFilter& period);
 
 // The next line of the log if it counts, else the empty text; exactly one line per call.
 inline std::string_view ReadLogLine(LineCursor& cursor, TextFile& log, PeriodFilter& period) {
   const std::string_view line = ReadLine(cursor, log);
-  if (!IsDated(line)) {
-    return {};
-  }
-  std::uint64_t date_text = 0;
   if (line.size() >= 18) {
+    // Columns 13 and 16 lie within the date text, so a line with the cached text is dated, or not, alike.
+    std::uint64_t date_text = 0;
     std::memcpy(&date_text, line.data() + 10, sizeof date_text);
     if (period.HasCachedDate && date_text == period.CachedDateText) {
       return period.CachedDateCounts ? line : std::string_view{};
     }
   }
-  return DatedLineCounts(line, period) ? line : std::string_view{};
+  return LineCounts(line, period) ? line : std::string_view{};
 }
 
 inline std::string_view ReadLogLine(TextFile& log, PeriodFilter& period) {
