@@ -97,6 +97,20 @@ TEST_F(ChargeCallTest, FixedNamesInTheLogGetSlotsOfTheirOwn) {
   EXPECT_EQ(bbs_.BbsTable[1].TimesCalled, 0u);
 }
 
+TEST_F(ChargeCallTest, NamesThatShareAPlaceInTheIndexAreFoundAgain) {
+  // 150 names in the 512 places of the name index: many share a place and must be found past it.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      Call("BBS " + std::to_string(i), 60);
+    }
+  }
+  ASSERT_EQ(bbs_.BbsCount, 151);
+  for (std::size_t slot = 2; slot <= 151; ++slot) {
+    EXPECT_EQ(bbs_.BbsTable[slot].TimesCalled, 2u) << bbs_.BbsTable[slot].Name.View();
+  }
+  EXPECT_EQ(bbs_.BbsTable[kOthersSlot].TimesCalled, 0u);
+}
+
 TEST_F(ChargeCallTest, NamesBeyondTheLastSlotGoToOthers) {
   for (int i = 0; i < 250; ++i) {
     Call("BBS " + std::to_string(i), 60);

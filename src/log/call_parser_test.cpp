@@ -180,6 +180,45 @@ TEST(ParseLog, AShortElapsedLineGivesZeroSeconds) {
   EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 0);
 }
 
+TEST(ParseLog, ATimeFieldWithANonDigitCountsAsZero) {
+  const Parsed p = Parse(Connected("A") + Online() + Elapsed("00:26:2x"));
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 26 * 60);
+}
+
+TEST(ParseLog, ALineOneCharacterShortOfAMarkerHasNone) {
+  // The first block of the log is filled exactly, so that the cut-off last line stands alone in the second
+  // block, over what is left of the first block's first line, "...Elapsed Online 00:01:00". In small blocks
+  // it is gathered into the line buffer over the line before it, which has the missing "e" in its place.
+  std::string log = Elapsed("00:01:00") + Connected("A") + Online();
+  const std::string filler = L("Carrier detected, waiting");
+  while (log.size() + filler.size() + 36 <= kDefaultBlockSize) {
+    log += filler;
+  }
+  log += L(std::string(13, 'x') + "e" + std::string(kDefaultBlockSize - log.size() - 36, 'x'));
+  ASSERT_EQ(log.size(), kDefaultBlockSize);
+  log += "10:15:02  14-03-95  Elapsed Onlin";
+  for (const std::size_t block : {kDefaultBlockSize, std::size_t{7}}) {
+    Parsed parsed;
+    TariffState tariffs;
+    TextFile file;
+    file.BlockSize = block;
+    OpenTextMemory(file, log, "log");
+    ParseLog(file, parsed.period, parsed.speeds, parsed.bbs, tariffs);
+    EXPECT_EQ(TotalCalls(parsed), 0u) << "block " << block;
+  }
+}
+
+TEST(ParseLog, TheDateOfALineIsExactlyColumns11To18) {
+  // The time written "1:15:02" moves the date one column to the left: the line is not dated. The next line,
+  // correctly dated with the same date, still counts.
+  const std::string shifted = "1:15:02  14-03-95  Online\r\n";
+  PeriodFilter march14;
+  march14.FirstDay = DateTextToPacked("14-03-95");
+  const Parsed p = Parse(shifted + Connected("A") + Online() + Elapsed(), march14);
+  EXPECT_EQ(p.bbs.BbsTable[2].Name.View(), "A");
+  EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u);
+}
+
 TEST(ParseLog, ThePeriodFilterHidesLines) {
   PeriodFilter march15;
   march15.FirstDay = DateTextToPacked("15-03-95");
@@ -189,8 +228,9 @@ TEST(ParseLog, ThePeriodFilterHidesLines) {
                    march15);
   EXPECT_EQ(TotalCalls(p), 0u);
 
-  // ... unless its Elapsed line is the last line of the log: then step 9 books what was gathered, to
-  // "Others" when no name line passed the filter.
+  // ... unless its Elapsed line is the last line of the log: the end of the log ends the stretch before
+  // "Online", and a last line that ends a call completes one with what was gathered, here "Others" since no
+  // name line passed the filter.
   p = Parse(Connected("A") + Online() + L("Elapsed Online 00:01:00", "15-03-95"), march15);
   EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
   EXPECT_EQ(p.bbs.BbsTable[0].Seconds, 60);

@@ -48,6 +48,9 @@ TEST(SortBbsTable, NamesCompareAsBytes) {
             (Names{"night owl", "Others", "Night Owl", "HOST MODE", "ATLANTIS"}));
   const std::vector<Slot> prefixes = {{"AB", 0}, {"A", 0}, {"\x80", 0}, {"Z", 0}};
   EXPECT_EQ(Sorted(prefixes, NameAscending), (Names{"A", "AB", "Z", "\x80"}));
+  // Only the bytes of the names: no locale, no word order, no blank that sorts first.
+  const std::vector<Slot> blanks = {{"BBSZ", 0}, {"BBS", 0}, {"BBS ONE", 0}};
+  EXPECT_EQ(Sorted(blanks, NameAscending), (Names{"BBS", "BBS ONE", "BBSZ"}));
 }
 
 TEST(SortBbsTable, WholeRecordsTravel) {

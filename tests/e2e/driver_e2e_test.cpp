@@ -42,6 +42,18 @@ TEST(Driver, AMissingFileArgumentShowsItsCleanedFullPath) {
   EXPECT_EQ(RunIn(dir.Path, {"sub/../calls.log"}).ExitCode, 0);
 }
 
+TEST(Driver, ANameLongerThanTheOutputBufferIsShownWhole) {
+  TempDir dir;
+  dir.Write("calls.log", kOneCall);
+  const std::string name(20000, 'n');
+  const Result log = RunIn(dir.Path, {name});
+  EXPECT_EQ(log.Out, Banner() + "The File \"" + Canonical(dir.Path) + "/" + name + "\" does not exist.\r\n");
+  EXPECT_EQ(log.ExitCode, 1);
+  const Result tariffs = RunIn(dir.Path, {"calls.log", "/P" + name});
+  EXPECT_EQ(tariffs.Out, Banner() + "The File \"" + name + "\" does not exist.\r\n");
+  EXPECT_EQ(tariffs.ExitCode, 1);
+}
+
 TEST(Driver, FileArguments) {
   TempDir dir;
   dir.Write("calls.log", kOneCall);
