@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/driver.h"
-#include "frame/output.h"
+#include "platform/output.h"
 
 namespace foncal::fuzzing {
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "frame/driver.h"
-#include "frame/output.h"
-#include "frame/platform.h"
+#include "platform/output.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   foncal::IgnoreBrokenPipe();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = foncal::CommandLineArguments(argc, argv);
   foncal::Output out;
   out.Fd = 1;
   foncal::Output errors;

@@ -10,7 +10,9 @@ namespace {
 std::size_t NameHash(std::string_view name) {
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), 8));
+  if (!name.empty()) {  // the empty text may have no bytes at all to copy from
+    std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), 8));
+  }
   if (name.size() > 8) {
     std::memcpy(&tail, name.data() + name.size() - 8, 8);
   }

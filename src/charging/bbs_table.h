@@ -37,8 +37,10 @@ struct BbsRecord {
 // the whole table. Names in slots 2 to BbsCount are unique, so the index finds what a walk would.
 constexpr std::size_t kIndexSize = 512;
 
+using BbsSlots = std::array<BbsRecord, kTableSlots>;
+
 struct BbsState {
-  std::array<BbsRecord, kTableSlots> BbsTable{};
+  BbsSlots BbsTable{};
   std::uint8_t BbsCount = 1;  // the highest slot in use
   BbsRecord CurrentCall{};    // the call being parsed; the report keeps its totals here afterwards
   std::array<std::uint8_t, kIndexSize> NameIndex{};  // slot numbers, 0 for a free place

@@ -1,7 +1,7 @@
 #include "charging/tariff_file.h"
 
-#include "frame/failure.h"
-#include "frame/text_file.h"
+#include "platform/failure.h"
+#include "platform/text_file.h"
 #include "text/numbers.h"
 
 namespace foncal {
@@ -48,8 +48,9 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name) {
     throw FileDoesNotExist(tariff_file_name);
   }
   // After 200 entries the rest of the file is not read at all.
-  while (!AtEnd(file) && tariffs.TariffCount < kMaxTariffs) {
-    const std::string_view line = ReadLine(file);
+  LineReader lines = ReadLines(file);
+  while (!AtEnd(lines) && tariffs.TariffCount < kMaxTariffs) {
+    const std::string_view line = ReadLine(lines);
     if (!line.empty() && line.front() == ';') {
       continue;
     }

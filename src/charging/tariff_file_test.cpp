@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "frame/failure.h"
+#include "platform/failure.h"
 
 namespace foncal {
 namespace {

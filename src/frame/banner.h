@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/output.h"
+#include "platform/output.h"
 
 namespace foncal {
 

@@ -5,13 +5,12 @@
 
 #include "charging/tariff_file.h"
 #include "frame/banner.h"
-#include "frame/failure.h"
 #include "frame/integrity.h"
 #include "frame/options.h"
-#include "frame/paths.h"
-#include "frame/platform.h"
-#include "frame/text_file.h"
 #include "log/call_parser.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
+#include "platform/text_file.h"
 #include "report/cost_table.h"
 
 namespace foncal {
@@ -24,16 +23,10 @@ bool IsOption(const std::string& argument) {
 }  // namespace
 
 void SetStartingValues(RunState& state) {
-  state.Settings.LogFileName.clear();
-  state.Period.FirstDay = 0;
-  state.Period.LastDay = 0;
-  state.Settings.TariffFileName = FindFileIgnoringCase({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
-  state.Tariffs.DefaultTariff.Cost = 0;
-  state.Tariffs.DefaultTariff.Period = 0;
-  state.Period.EarliestDate = kNoDateYet;
-  state.Period.LatestDate = 0;
-  state.Settings.Report.ShowSpeeds = true;
-  state.Settings.Report.SortComparator = nullptr;
+  state.Settings = RunSettings{};
+  state.Period = PeriodFilter{};
+  state.Tariffs = TariffState{};
+  state.Settings.TariffFileName = FindDefaultFile({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
 }
 
 void ParseArguments(RunState& state, Output& out, const std::vector<std::string>& arguments) {
@@ -42,9 +35,7 @@ void ParseArguments(RunState& state, Output& out, const std::vector<std::string>
     if (argument.empty()) {
       continue;
     }
-    const bool absolute_file =
-        argument.front() == '/' && IsExistingNonDirectory(ExpandPath(argument, current_directory));
-    if (IsOption(argument) && !absolute_file) {
+    if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       ApplyOption(state, out, argument);
     } else {
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
@@ -62,8 +53,7 @@ void Run(RunState& state, Output& out, const std::vector<std::string>& arguments
   }
   ParseArguments(state, out, arguments);
   if (state.Settings.LogFileName.empty()) {
-    // A log copied from DOS is often qmodem.log: the default name is found without regard to case.
-    state.Settings.LogFileName = FindFileIgnoringCase({kDefaultLogName});
+    state.Settings.LogFileName = FindDefaultFile({kDefaultLogName});
     if (state.Settings.LogFileName.empty()) {
       state.Settings.LogFileName = kDefaultLogName;
     }

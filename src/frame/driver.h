@@ -9,20 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "frame/output.h"
 #include "frame/run_state.h"
+#include "platform/output.h"
 
 namespace foncal {
 
 constexpr std::string_view kDefaultLogName = "QMODEM.LOG";
+// Under DOS the trailing point names the file FCTAXES with an empty extension; elsewhere either name is it.
 constexpr std::string_view kDefaultTariffName = "FCTAXES.";
 constexpr std::string_view kDefaultTariffNameWithoutPoint = "FCTAXES";
 
+// Every setting takes its starting value; the default tariff file is looked for.
 void SetStartingValues(RunState& state);
 
-// Options go to ApplyOption; any other argument names the log file. An argument that begins with "/" but
-// names an existing file that is not a directory is the log file: on this host "/" begins every absolute
-// path.
+// Options go to ApplyOption; any other argument names the log file, and so does an argument that looks
+// like an option but is a file name on this host.
 void ParseArguments(RunState& state, Output& out, const std::vector<std::string>& arguments);
 
 // The whole run; a Failure ends it early.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "frame/checksum.h"
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace foncal {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/failure.h"
+#include "platform/failure.h"
 #include "text/datetime.h"
 #include "text/numbers.h"
 #include "text/strings.h"

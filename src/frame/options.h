@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "frame/output.h"
 #include "frame/run_state.h"
+#include "platform/output.h"
 
 namespace foncal {
 

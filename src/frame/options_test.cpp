@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/failure.h"
+#include "platform/failure.h"
 
 namespace foncal {
 namespace {

@@ -6,12 +6,13 @@
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
-#include "log/call_parser.h"
-#include "log/log_reader.h"
+#include "log/period_filter.h"
+#include "log/speed_tally.h"
 #include "report/cost_table.h"
 
 namespace foncal {
 
+// Every field's initialiser is its starting value.
 struct RunSettings {
   std::string LogFileName;     // empty until a file argument names the log
   std::string TariffFileName;  // empty: no tariff file is read

@@ -1,6 +1,7 @@
 #include "log/call_parser.h"
 
 #include "charging/charging.h"
+#include "log/log_reader.h"
 #include "text/datetime.h"
 
 namespace foncal {
@@ -55,9 +56,10 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
   speeds.SpeedCounts.fill(0);
   ResetBbsTable(bbs, tariffs);
   LineMarks current;  // the marks of the empty text
-  LineCursor cursor = TakeCursor(log);
-
-  while (!AtEnd(cursor, log)) {
+  // The reader and the date cache are locals of the pass, so that they live in registers.
+  LineReader lines = ReadLines(log);
+  DateCache dates;
+  while (!AtEnd(lines)) {
     BbsRecord& call = bbs.CurrentCall;
     call.Name.Assign({});
     call.Phone.Assign({});
@@ -67,11 +69,11 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
 
     // The stretch before "Online": a new line is tested for the field markers at once, and for "Online" only
     // at the top of the next round. Each field line overwrites an earlier one of its kind.
-    while (!AtEnd(cursor, log)) {
+    while (!AtEnd(lines)) {
       if (current.Mark == Marker::Online) {
         break;
       }
-      const std::string_view line = ReadLogLine(cursor, log, period);
+      const std::string_view line = ReadLogLine(lines, period, dates);
       current = MarksOf(line);
       switch (current.Mark) {
         case Marker::ConnectedWith:
@@ -90,11 +92,11 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
 
     // The online stretch: only the host-started marker and the end of the call count here.
     speeds.HostMode = false;
-    while (!AtEnd(cursor, log)) {
+    while (!AtEnd(lines)) {
       if (current.Mark == Marker::ElapsedOnline) {
         break;
       }
-      current = MarksOf(ReadLogLine(cursor, log, period));
+      current = MarksOf(ReadLogLine(lines, period, dates));
       if (current.Mark == Marker::HostStarted) {
         speeds.HostMode = true;
       }

@@ -21,18 +21,11 @@
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
-#include "frame/text_file.h"
-#include "log/log_reader.h"
+#include "log/period_filter.h"
+#include "log/speed_tally.h"
+#include "platform/text_file.h"
 
 namespace foncal {
-
-constexpr std::size_t kSpeedCount = 8;  // 0: no known speed, then 300 to 38400 bps
-
-struct SpeedTally {
-  std::uint8_t SpeedIndex = 0;                           // the speed of the call being parsed
-  std::array<std::uint64_t, kSpeedCount> SpeedCounts{};  // completed calls per speed
-  bool HostMode = false;
-};
 
 // The markers the terminal program writes from column 21 of a log line.
 enum class Marker : std::uint8_t {

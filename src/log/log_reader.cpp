@@ -1,9 +1,6 @@
 #include "log/log_reader.h"
 
-#include <cstring>
-
 namespace foncal {
-
 namespace {
 
 // Whether a dated line counts, recording its date on the way.
@@ -24,13 +21,7 @@ bool CountsAndRecord(PackedDate date, PeriodFilter& period) {
 }  // namespace
 
 bool LineCounts(std::string_view line, PeriodFilter& period) {
-  if (line.size() < 18) {
-    return IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10)), period);
-  }
-  std::memcpy(&period.CachedDateText, line.data() + 10, sizeof period.CachedDateText);
-  period.CachedDateCounts = IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
-  period.HasCachedDate = true;
-  return period.CachedDateCounts;
+  return IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
 }
 
 }  // namespace foncal

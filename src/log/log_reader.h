@@ -11,25 +11,19 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/text_file.h"
+#include "log/period_filter.h"
+#include "platform/text_file.h"
 #include "text/datetime.h"
 
 namespace foncal {
 
-constexpr PackedDate kNoDateYet = 0xFFFF;
-
-struct PeriodFilter {
-  PackedDate FirstDay = 0;  // 0: no lower bound
-  PackedDate LastDay = 0;   // 0: no upper bound
-  PackedDate EarliestDate = kNoDateYet;
-  PackedDate LatestDate = 0;
-
-  // Consecutive lines of a log nearly always carry the same date. The last date text seen (columns 11 to
-  // 18), and whether a line with that text counts: it has been recorded already, and the next line with the
-  // same text is looked at no further.
-  std::uint64_t CachedDateText = 0;
-  bool CachedDateCounts = false;
-  bool HasCachedDate = false;
+// Consecutive lines of a log nearly always carry the same date. The pass keeps the last date text seen
+// (columns 11 to 18) and whether a line with that text counts: its date has been recorded already, and the
+// next line with the same text is looked at no further.
+struct DateCache {
+  std::uint64_t DateText = 0;
+  bool Counts = false;
+  bool Valid = false;
 };
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
@@ -37,28 +31,24 @@ inline bool IsDated(std::string_view line) {
   return line.size() >= 16 && line[12] == '-' && line[15] == '-';
 }
 
-// Whether a line whose date text is not the cached one counts, recording its date on the way.
+// Whether a line counts, recording its date on the way.
 bool LineCounts(std::string_view line, PeriodFilter& period);
 
 // The next line of the log if it counts, else the empty text; exactly one line per call.
-inline std::string_view ReadLogLine(LineCursor& cursor, TextFile& log, PeriodFilter& period) {
-  const std::string_view line = ReadLine(cursor, log);
-  if (line.size() >= 18) {
-    // Columns 13 and 16 lie within the date text, so a line with the cached text is dated, or not, alike.
-    std::uint64_t date_text = 0;
-    std::memcpy(&date_text, line.data() + 10, sizeof date_text);
-    if (period.HasCachedDate && date_text == period.CachedDateText) {
-      return period.CachedDateCounts ? line : std::string_view{};
-    }
+inline std::string_view ReadLogLine(LineReader& log, PeriodFilter& period, DateCache& cache) {
+  const std::string_view line = ReadLine(log);
+  if (line.size() < 18) {
+    return LineCounts(line, period) ? line : std::string_view{};
   }
-  return LineCounts(line, period) ? line : std::string_view{};
-}
-
-inline std::string_view ReadLogLine(TextFile& log, PeriodFilter& period) {
-  LineCursor cursor = TakeCursor(log);
-  const std::string_view line = ReadLogLine(cursor, log, period);
-  PutCursor(log, cursor);
-  return line;
+  // Columns 13 and 16 lie within the date text, so lines with the same text are dated, or not, alike.
+  std::uint64_t date_text = 0;
+  std::memcpy(&date_text, line.data() + 10, sizeof date_text);
+  if (!cache.Valid || date_text != cache.DateText) {
+    cache.DateText = date_text;
+    cache.Counts = LineCounts(line, period);
+    cache.Valid = true;
+  }
+  return cache.Counts ? line : std::string_view{};
 }
 
 }  // namespace foncal

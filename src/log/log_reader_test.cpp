@@ -23,8 +23,10 @@ FilterRun Filter(const std::string& log, const char* first_day, const char* last
   run.period.LastDay = last_day ? DateTextToPacked(last_day) : 0;
   TextFile file;
   OpenTextMemory(file, log, "log");
-  while (!AtEnd(file)) {
-    run.handed_on.emplace_back(ReadLogLine(file, run.period));
+  LineReader lines = ReadLines(file);
+  DateCache cache;
+  while (!AtEnd(lines)) {
+    run.handed_on.emplace_back(ReadLogLine(lines, run.period, cache));
   }
   return run;
 }

@@ -35,10 +35,11 @@ std::string BbsLine(const BbsRecord& record) {
          FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
 }
 
-void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, BbsState& bbs,
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
                  const SpeedTally& speeds) {
-  if (settings.SortComparator != nullptr && bbs.BbsCount != 0) {
-    SortBbsTable(bbs, settings.SortComparator, 0, bbs.BbsCount);
+  BbsSlots table = bbs.BbsTable;
+  if (settings.SortComparator != nullptr) {
+    SortBbsTable(table, settings.SortComparator, 0, bbs.BbsCount);
   }
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "");
@@ -50,16 +51,11 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter
   const std::string rule = Replicate(kRuleLength, settings.GraphChars[kRuleChar]);
   WriteLine(out, rule);
 
-  // The totals are kept in CurrentCall, free once the log has been parsed. The total cost is the sum of the
-  // lines' unrounded costs, in printed order.
-  BbsRecord& totals = bbs.CurrentCall;
-  totals.Cost = 0;
-  totals.Seconds = 0;
-  totals.Units = 0;
-  totals.TimesCalled = 0;
+  // The total cost is the sum of the lines' unrounded costs, in printed order.
+  BbsRecord totals;
   unsigned bbs_lines = 0;
   for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
-    const BbsRecord& record = bbs.BbsTable[slot];
+    const BbsRecord& record = table[slot];
     if (record.TimesCalled == 0) {
       continue;
     }

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "charging/bbs_table.h"
-#include "frame/output.h"
-#include "log/call_parser.h"
-#include "log/log_reader.h"
+#include "log/period_filter.h"
+#include "log/speed_tally.h"
+#include "platform/output.h"
 #include "report/sorting.h"
 #include "report/speed_histogram.h"
 
@@ -32,8 +32,9 @@ double LineCost(const BbsRecord& record);
 
 std::string BbsLine(const BbsRecord& record);
 
-// Sorts the table when an order was chosen, then prints the whole report.
-void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, BbsState& bbs,
+// Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The
+// sort works on a copy: what the pass left stays as it is.
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
                  const SpeedTally& speeds);
 
 }  // namespace foncal

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "charging/charging.h"
+
 namespace foncal {
 namespace {
 
@@ -20,7 +22,7 @@ BbsRecord Bbs(const char* name, std::int64_t seconds, std::uint64_t units, doubl
   return record;
 }
 
-std::string Report(BbsState& bbs, const PeriodFilter& period, const ReportSettings& settings) {
+std::string Report(const BbsState& bbs, const PeriodFilter& period, const ReportSettings& settings) {
   std::string bytes;
   Output out;
   out.Capture = &bytes;
@@ -68,6 +70,24 @@ TEST(PrintReport, NoDateAndNoCall) {
   EXPECT_EQ(Report(bbs, PeriodFilter{}, settings),
             "\r\n BBS Name                     Cust      Online    Times Unit.    Cust/Unit\r\n" + rule +
                 "\r\n" + rule + "\r\nTotal :   0 BBS                 0.00   00:00:00     0     0\r\n\r\n");
+}
+
+TEST(PrintReport, SortsACopyAndLeavesTheTableAsThePassLeftIt) {
+  BbsState bbs;
+  TariffState tariffs;
+  ResetBbsTable(bbs, tariffs);
+  for (const char* name : {"Zeta", "Alpha", "Mu"}) {
+    bbs.CurrentCall.Name.Assign(name);
+    ChargeCall(bbs, tariffs, false);
+  }
+  ReportSettings settings;
+  settings.ShowSpeeds = false;
+  settings.SortComparator = NameAscending;
+  const std::string sorted = Report(bbs, PeriodFilter{}, settings);
+  EXPECT_LT(sorted.find("Alpha"), sorted.find("Zeta"));
+  EXPECT_EQ(Report(bbs, PeriodFilter{}, settings), sorted);
+  EXPECT_EQ(bbs.BbsTable[2].Name.View(), "Zeta");
+  EXPECT_EQ(FindBbs(bbs, "Alpha"), 3);  // the name index still matches the table
 }
 
 TEST(BbsLine, WideValues) {

@@ -1,9 +1,9 @@
 // The number formats of the report.
 //
-// The DOS original printed its six-byte reals with about 12 significant digits, and its users compare
-// reports to the byte, so a cost is formatted as that program did: the exact value cut (not rounded) to 12
-// significant digits, then rounded to 2 decimals with a half going away from zero, and at most 11
-// significant digits shown, further digit places printing as 0.
+// Costs are reals printed to 12 significant digits, and users compare reports to the byte, so a cost is
+// formatted by one exact rule: the exact value cut (not rounded) to 12 significant digits, then rounded to 2
+// decimals with a half going away from zero, and at most 11 significant digits shown, further digit places
+// printing as 0.
 #pragma once
 
 #include <cstddef>

@@ -46,8 +46,7 @@ bool CallsDescending(const BbsRecord& a, const BbsRecord& b) {
   return a.TimesCalled > b.TimesCalled;
 }
 
-void SortBbsTable(BbsState& bbs, BbsOrder order, int left, int right) {
-  auto& table = bbs.BbsTable;
+void SortBbsTable(BbsSlots& table, BbsOrder order, int left, int right) {
   int i = left;
   int j = right;
   const BbsRecord pivot = table[static_cast<std::size_t>((left + right) / 2)];
@@ -65,10 +64,10 @@ void SortBbsTable(BbsState& bbs, BbsOrder order, int left, int right) {
     }
   } while (i <= j);
   if (left < j) {
-    SortBbsTable(bbs, order, left, j);
+    SortBbsTable(table, order, left, j);
   }
   if (i < right) {
-    SortBbsTable(bbs, order, i, right);
+    SortBbsTable(table, order, i, right);
   }
 }
 

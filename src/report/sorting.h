@@ -1,8 +1,8 @@
 // The eight orders of the cost table, chosen with /S, and the quicksort that puts the table in one of them.
 //
-// The sort is the original recursive quicksort over whole records, with the middle record copied once as
-// pivot. It is not stable: records with equal keys end in exactly the order this procedure gives them, and
-// users compare reports line by line, so it is kept as it is.
+// The sort is a recursive quicksort over whole records, with the middle record copied once as pivot. It is
+// not stable: records with equal keys end in exactly the order this procedure gives them, and users compare
+// reports line by line, so that order is part of the report and must not change.
 #pragma once
 
 #include "charging/bbs_table.h"
@@ -22,6 +22,6 @@ bool CallsAscending(const BbsRecord& a, const BbsRecord& b);
 bool CallsDescending(const BbsRecord& a, const BbsRecord& b);
 
 // Sorts slots left to right (inclusive) of the table in place.
-void SortBbsTable(BbsState& bbs, BbsOrder order, int left, int right);
+void SortBbsTable(BbsSlots& table, BbsOrder order, int left, int right);
 
 }  // namespace foncal

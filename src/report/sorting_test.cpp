@@ -20,7 +20,7 @@ std::vector<std::string> Sorted(const std::vector<Slot>& slots, BbsOrder order) 
     bbs.BbsTable[i].TimesCalled = slots[i].times_called;
   }
   bbs.BbsCount = static_cast<std::uint8_t>(slots.size() - 1);
-  SortBbsTable(bbs, order, 0, bbs.BbsCount);
+  SortBbsTable(bbs.BbsTable, order, 0, bbs.BbsCount);
   std::vector<std::string> names;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     names.emplace_back(bbs.BbsTable[i].Name.View());
@@ -61,11 +61,11 @@ TEST(SortBbsTable, WholeRecordsTravel) {
     bbs.BbsTable[static_cast<std::size_t>(i)].Units = static_cast<std::uint64_t>(i);
     bbs.BbsTable[static_cast<std::size_t>(i)].Phone.Assign(std::to_string(i));
   }
-  SortBbsTable(bbs, TimeAscending, 0, 2);
+  SortBbsTable(bbs.BbsTable, TimeAscending, 0, 2);
   EXPECT_EQ(bbs.BbsTable[0].Seconds, 10);
   EXPECT_EQ(bbs.BbsTable[0].Units, 2u);
   EXPECT_EQ(bbs.BbsTable[0].Phone.View(), "2");
-  SortBbsTable(bbs, UnitsDescending, 0, 2);
+  SortBbsTable(bbs.BbsTable, UnitsDescending, 0, 2);
   EXPECT_EQ(bbs.BbsTable[0].Phone.View(), "2");
   EXPECT_EQ(bbs.BbsTable[2].Phone.View(), "0");
 }

@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "frame/output.h"
-#include "log/call_parser.h"
+#include "log/speed_tally.h"
+#include "platform/output.h"
 
 namespace foncal {
 

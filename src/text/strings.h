@@ -1,8 +1,8 @@
 // Short texts of the log, the tariff file and the report.
 //
 // Text is bytes: every 8-bit character (code page 437) is kept as it is, and only a to z change case. A field
-// of a record has a fixed capacity, and a longer text assigned to it is cut there, as the original program's
-// Pascal strings were.
+// of a record has a fixed capacity, and a longer text assigned to it is cut there: a BBS name keeps its first
+// 28 characters, a phone number its first 19.
 #pragma once
 
 #include <array>
@@ -58,15 +58,5 @@ std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string UpperCase(std::string_view text);
 std::string ZeroPadded(std::uint64_t number, std::size_t width);
-
-inline std::int32_t ChooseInt(bool flag, std::int32_t if_true, std::int32_t if_false) {
-  return flag ? if_true : if_false;
-}
-inline std::string_view ChooseText(bool flag, std::string_view if_true, std::string_view if_false) {
-  return flag ? if_true : if_false;
-}
-inline bool ChooseBool(bool flag, bool if_true, bool if_false) {
-  return flag ? if_true : if_false;
-}
 
 }  // namespace foncal

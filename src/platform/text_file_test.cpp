@@ -1,4 +1,4 @@
-#include "frame/text_file.h"
+#include "platform/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,12 @@ std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size)
   TextFile file;
   file.BlockSize = block_size;
   OpenTextMemory(file, bytes, "test");
+  LineReader reader = ReadLines(file);
   std::vector<std::string> lines;
-  while (!AtEnd(file)) {
-    lines.emplace_back(ReadLine(file));
+  while (!AtEnd(reader)) {
+    lines.emplace_back(ReadLine(reader));
   }
-  EXPECT_EQ(ReadLine(file), "");  // past the end nothing more comes
+  EXPECT_EQ(ReadLine(reader), "");  // past the end nothing more comes
   return lines;
 }
 
@@ -64,8 +65,9 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
   file.BlockSize = GetParam();
   const std::string bytes = "first line\r\nsecond\r\n";
   OpenTextMemory(file, bytes, "test");
-  const std::string_view first = ReadLine(file);
-  EXPECT_FALSE(AtEnd(file));
+  LineReader reader = ReadLines(file);
+  const std::string_view first = ReadLine(reader);
+  EXPECT_FALSE(AtEnd(reader));
   EXPECT_EQ(first, "first line");
 }
 

@@ -1,7 +1,8 @@
 // The one writer of standard output.
 //
 // Every line the program writes, the banner, the messages and the report alike, ends with CR LF on every
-// host, as the DOS original wrote it; the bytes go out unchanged, never through a locale. Output is buffered,
+// host: the report is code page 437 text for DOS screens and printers, and users compare it as bytes. The
+// bytes go out unchanged, never through a locale. Output is buffered,
 // and a failed write is remembered so that the run can end with a failure instead of reporting success.
 #pragma once
 

@@ -10,6 +10,12 @@
 // mask, so that finding a line end costs a few instructions rather than a call per line. A line that lies
 // wholly in the block is handed on as a view into it, without a copy; only a line that crosses the edge of a
 // block is gathered into a line buffer. A view stays valid until the next call of AtEnd or ReadLine.
+//
+// A file is read through one LineReader, made when the file has been opened. The reader is a plain value
+// that holds where the reading stands in the block; the common case, a line that lies wholly in the block,
+// is found inline, and only the slow paths (a new block, a line feed still to skip, a line to gather) go out
+// of line. They take the reader and hand it back by value, so the reader's address is never taken and the
+// pass over the log can keep it in registers.
 #pragma once
 
 #include <array>
@@ -58,15 +64,12 @@ struct TextFile {
 
   std::unique_ptr<char[]> Block;
   std::size_t BlockSize = kDefaultBlockSize;
-  std::size_t Begin = 0;  // the unread bytes of the block are [Begin, End)
+  // Where the slow paths stand: the unread bytes of the block are [Begin, End). While a LineReader reads
+  // in the fast path, its own Begin runs ahead of this one.
+  std::size_t Begin = 0;
   std::size_t End = 0;
   bool SourceDone = false;       // no byte comes after the block: the physical end or a Ctrl-Z was met
   bool LineFeedPending = false;  // a line ended with CR at the edge of the block: one LF may still follow
-
-  // The carriage returns at or after Begin in the 64 bytes of the block from ScanBase, one bit each.
-  std::size_t ScanBase = 0;
-  std::uint64_t CrBits = 0;
-  bool ScanValid = false;
 
   std::array<char, kMaxLineLength> Line{};  // a line that crossed the edge of a block
 
@@ -84,80 +87,63 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
 
 void CloseTextFile(TextFile& file);
 
-// The slow paths of the readers below: a block to bring in, a line feed still to skip, a line to gather.
-bool AtEndOfBlocks(TextFile& file);
-std::string_view GatherLine(TextFile& file);
-
-// The part of a TextFile that finding the next line works on. The pass over the log keeps it in a local, so
-// that it lives in registers; it goes back into the file only around the slow paths.
-struct LineCursor {
+struct LineReader {
+  TextFile* File = nullptr;
   const char* Block = nullptr;
-  std::size_t Begin = 0;
+  std::size_t Begin = 0;  // the next unread byte of the block
   std::size_t End = 0;
+  // The carriage returns at or after Begin among the 64 bytes of the block from ScanBase, one bit each.
   std::size_t ScanBase = 0;
   std::uint64_t CrBits = 0;
-  bool Fast = false;  // the scan is valid and no line feed is pending
+  bool Fast = false;  // the bits are valid and no line feed is pending
 };
 
-inline LineCursor TakeCursor(const TextFile& file) {
-  return {file.Block.get(), file.Begin,  file.End,
-          file.ScanBase,    file.CrBits, file.ScanValid && !file.LineFeedPending};
+// The reader of a file just opened, before its first line.
+inline LineReader ReadLines(TextFile& file) {
+  return {&file, file.Block.get(), 0, 0, 0, 0, false};
 }
 
-inline void PutCursor(TextFile& file, const LineCursor& cursor) {
-  file.Begin = cursor.Begin;
-  file.ScanBase = cursor.ScanBase;
-  file.CrBits = cursor.CrBits;
-}
+struct LineAndReader {
+  std::string_view Line;
+  LineReader Reader;
+};
 
-// True when no further line can be read. A read error ends the run with its message.
-inline bool AtEnd(LineCursor& cursor, TextFile& file) {
-  if (cursor.Fast && cursor.Begin < cursor.End) {
+// The slow paths: brings the next block in or skips a pending line feed, then scans afresh; and reads the
+// next line, gathering it when it crosses the edge of the block. A read error ends the run (a Failure).
+LineReader SettleReader(LineReader reader);
+LineAndReader ReadLineSlowly(LineReader reader);
+
+// True when no further line can be read.
+inline bool AtEnd(LineReader& reader) {
+  if (reader.Fast && reader.Begin < reader.End) {
     return false;
   }
-  PutCursor(file, cursor);
-  const bool at_end = AtEndOfBlocks(file);
-  cursor = TakeCursor(file);
-  return at_end;
+  reader = SettleReader(reader);
+  return reader.Begin == reader.End;
 }
 
 // The next line, up to 255 characters, and moves past its end. At the end of the file: the empty text.
-inline std::string_view ReadLine(LineCursor& cursor, TextFile& file) {
+inline std::string_view ReadLine(LineReader& reader) {
   // The common case: the whole line and the byte after its CR lie in the block.
-  if (cursor.Fast && cursor.Begin < cursor.End) {
-    while (cursor.CrBits == 0 && cursor.ScanBase + kScanWidth < cursor.End) {
-      cursor.ScanBase += kScanWidth;
-      cursor.CrBits = CarriageReturnBits(cursor.Block + cursor.ScanBase, cursor.End - cursor.ScanBase);
+  if (reader.Fast && reader.Begin < reader.End) {
+    while (reader.CrBits == 0 && reader.ScanBase + kScanWidth < reader.End) {
+      reader.ScanBase += kScanWidth;
+      reader.CrBits = CarriageReturnBits(reader.Block + reader.ScanBase, reader.End - reader.ScanBase);
     }
-    if (cursor.CrBits != 0) {
-      const std::size_t cr = cursor.ScanBase + static_cast<std::size_t>(std::countr_zero(cursor.CrBits));
-      if (cr + 1 < cursor.End) {
-        cursor.CrBits &= cursor.CrBits - 1;
-        const char* start = cursor.Block + cursor.Begin;
-        const std::size_t length = cr - cursor.Begin;
-        cursor.Begin = cr + 1 + (cursor.Block[cr + 1] == '\n' ? 1 : 0);
+    if (reader.CrBits != 0) {
+      const std::size_t cr = reader.ScanBase + static_cast<std::size_t>(std::countr_zero(reader.CrBits));
+      if (cr + 1 < reader.End) {
+        reader.CrBits &= reader.CrBits - 1;
+        const char* start = reader.Block + reader.Begin;
+        const std::size_t length = cr - reader.Begin;
+        reader.Begin = cr + 1 + (reader.Block[cr + 1] == '\n' ? 1 : 0);
         return {start, length < kMaxLineLength ? length : kMaxLineLength};
       }
     }
   }
-  PutCursor(file, cursor);
-  const std::string_view line = GatherLine(file);
-  cursor = TakeCursor(file);
-  return line;
-}
-
-inline bool AtEnd(TextFile& file) {
-  LineCursor cursor = TakeCursor(file);
-  const bool at_end = AtEnd(cursor, file);
-  PutCursor(file, cursor);
-  return at_end;
-}
-
-inline std::string_view ReadLine(TextFile& file) {
-  LineCursor cursor = TakeCursor(file);
-  const std::string_view line = ReadLine(cursor, file);
-  PutCursor(file, cursor);
-  return line;
+  const LineAndReader read = ReadLineSlowly(reader);
+  reader = read.Reader;
+  return read.Line;
 }
 
 }  // namespace foncal

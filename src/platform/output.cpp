@@ -1,8 +1,8 @@
-#include "frame/output.h"
+#include "platform/output.h"
 
 #include <cstring>
 
-#include "frame/platform.h"
+#include "platform/platform.h"
 
 namespace foncal {
 namespace {

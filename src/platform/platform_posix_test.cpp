@@ -1,4 +1,4 @@
-#include "frame/paths.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,18 +45,18 @@ class FindFileTest : public testing::Test {
 };
 
 TEST_F(FindFileTest, LetterCaseDoesNotMatterButTheExactSpellingWins) {
-  EXPECT_EQ(FindFileIgnoringCase({"QMODEM.LOG"}), "");
+  EXPECT_EQ(FindDefaultFile({"QMODEM.LOG"}), "");
   std::filesystem::create_directory("QMODEM.LOG");  // a directory does not count
-  EXPECT_EQ(FindFileIgnoringCase({"QMODEM.LOG"}), "");
+  EXPECT_EQ(FindDefaultFile({"QMODEM.LOG"}), "");
   Touch("qmodem.log");
   Touch("Qmodem.log");
-  EXPECT_EQ(FindFileIgnoringCase({"QMODEM.LOG"}), "Qmodem.log");  // the first in byte order
+  EXPECT_EQ(FindDefaultFile({"QMODEM.LOG"}), "Qmodem.log");  // the first in byte order
   Touch("fctaxes");
-  EXPECT_EQ(FindFileIgnoringCase({"FCTAXES.", "FCTAXES"}), "fctaxes");
+  EXPECT_EQ(FindDefaultFile({"FCTAXES.", "FCTAXES"}), "fctaxes");
   Touch("FCTAXES");
-  EXPECT_EQ(FindFileIgnoringCase({"FCTAXES.", "FCTAXES"}), "FCTAXES");
+  EXPECT_EQ(FindDefaultFile({"FCTAXES.", "FCTAXES"}), "FCTAXES");
   Touch("FCTAXES.");
-  EXPECT_EQ(FindFileIgnoringCase({"FCTAXES.", "FCTAXES"}), "FCTAXES.");
+  EXPECT_EQ(FindDefaultFile({"FCTAXES.", "FCTAXES"}), "FCTAXES.");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "frame/text_file.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame/failure.h"
-#include "frame/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace foncal {
 namespace {
@@ -16,7 +16,6 @@ constexpr char kCtrlZ = '\x1A';
 void StartReading(TextFile& file, const std::string& name) {
   file.Name = name;
   file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
-  file.ScanValid = false;
   file.Begin = file.End = 0;
   file.SourceDone = false;
   file.LineFeedPending = false;
@@ -54,11 +53,16 @@ void Refill(TextFile& file) {
   }
 }
 
-// Starts the bit mask of carriage returns afresh at Begin.
-void StartScan(TextFile& file) {
-  file.ScanBase = file.Begin;
-  file.CrBits = CarriageReturnBits(file.Block.get() + file.Begin, file.End - file.Begin);
-  file.ScanValid = true;
+// A reader where the slow paths left the file, with the bit mask of carriage returns started afresh.
+LineReader ReaderAt(TextFile& file) {
+  const char* block = file.Block.get();
+  return {&file,
+          block,
+          file.Begin,
+          file.End,
+          file.Begin,
+          CarriageReturnBits(block + file.Begin, file.End - file.Begin),
+          !file.LineFeedPending};
 }
 
 void SkipPendingLineFeed(TextFile& file) {
@@ -101,11 +105,12 @@ void CloseTextFile(TextFile& file) {
   file.Fd = -1;
 }
 
-bool AtEndOfBlocks(TextFile& file) {
+LineReader SettleReader(LineReader reader) {
+  TextFile& file = *reader.File;
+  file.Begin = reader.Begin;
   SkipPendingLineFeed(file);
   Refill(file);
-  StartScan(file);
-  return file.Begin == file.End;
+  return ReaderAt(file);
 }
 
 namespace {
@@ -158,10 +163,11 @@ std::string_view GatherLineSlowly(TextFile& file) {
 
 }  // namespace
 
-std::string_view GatherLine(TextFile& file) {
+LineAndReader ReadLineSlowly(LineReader reader) {
+  TextFile& file = *reader.File;
+  file.Begin = reader.Begin;
   const std::string_view line = GatherLineSlowly(file);
-  StartScan(file);
-  return line;
+  return {line, ReaderAt(file)};
 }
 
 }  // namespace foncal

@@ -1,0 +1,63 @@
+// The services of the host the program runs on, behind one small layer, so that another host is one more
+// file beside platform_posix.cpp and no other folder changes.
+//
+// Everything that differs between hosts is decided here: how files are opened, read and written, what a
+// full path is and which characters separate its parts, which arguments name files rather than options, how
+// the default file names are found, and where the program's own image lies.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foncal {
+
+// --- The command line ------------------------------------------------------------------------------------
+
+// The arguments after the program name, as the bytes the program works with.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Lets a write to a closed pipe fail with an error instead of ending the process.
+void IgnoreBrokenPipe();
+
+// --- Files -------------------------------------------------------------------------------------------------
+
+// Opens a file for reading. Directories do not open. Returns the descriptor, or -1.
+int OpenForReading(const std::string& path);
+
+// Reads up to `size` bytes; returns the count (0 at the end) or -1 on a read error.
+long ReadBytes(int fd, char* buffer, std::size_t size);
+
+void CloseFile(int fd);
+
+// Writes all bytes; returns 0 or the error number of the failed write.
+int WriteAllBytes(int fd, const char* bytes, std::size_t size);
+
+// True for an existing regular file, links followed.
+bool FileExists(const std::string& name);
+
+// --- File names --------------------------------------------------------------------------------------------
+
+// The full path of a file name, cleaned: the current directory put in front of a relative name, empty and
+// "." components dropped, ".." dropping the component before it, never above the root. An empty
+// current_directory (the host could not tell it) leaves a relative name as given.
+std::string ExpandPath(std::string_view name, std::string_view current_directory);
+
+// The current directory, or the empty text when the host cannot tell it.
+std::string CurrentDirectory();
+
+// Whether an argument that begins like an option ("/" or "-") is a file name on this host instead.
+bool IsHostFileArgument(std::string_view argument, std::string_view current_directory);
+
+// The file in the current directory that one of the default names stands for, or the empty text when there
+// is none. The first name is preferred, then the next ones.
+std::string FindDefaultFile(std::initializer_list<std::string_view> names);
+
+// --- The program itself ------------------------------------------------------------------------------------
+
+// The file of the running program itself.
+std::string OwnExecutablePath();
+
+}  // namespace foncal

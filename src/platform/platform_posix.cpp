@@ -1,0 +1,186 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/platform.h"
+
+// The POSIX host. File names are bytes and case-sensitive; "/" is the only separator and begins every
+// absolute path.
+namespace foncal {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+// True when the path names something that exists and is not a directory (a device or a pipe counts).
+bool IsExistingNonDirectory(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// The names in a directory, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+int OpenForReading(const std::string& path) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+long ReadBytes(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, size);
+    if (count >= 0 || errno != EINTR) {
+      return static_cast<long>(count);
+    }
+  }
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) {
+    ::close(fd);
+  }
+}
+
+int WriteAllBytes(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = ::write(fd, bytes, size);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    bytes += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+bool FileExists(const std::string& name) {
+  struct stat info {};
+  return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE || buffer.size() > (1u << 20)) {
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string ExpandPath(std::string_view name, std::string_view current_directory) {
+  std::string full;
+  if (!name.empty() && name.front() == '/') {
+    full = name;
+  } else if (current_directory.empty()) {
+    return std::string(name);  // the host cannot tell where we are: open the name as given
+  } else {
+    full = std::string(current_directory) + "/" + std::string(name);
+  }
+
+  std::vector<std::string_view> components;
+  const std::string_view path = full;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string_view component = path.substr(start, slash - start);
+    if (component == "..") {
+      if (!components.empty()) {
+        components.pop_back();
+      }
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    start = slash + 1;
+  }
+
+  std::string result;
+  for (const std::string_view component : components) {
+    result += '/';
+    result += component;
+  }
+  return result.empty() ? "/" : result;
+}
+
+// DOS file names ignore letter case, and logs and tariff files copied from DOS keep whatever case the copy
+// gave them: qmodem.log stands for "QMODEM.LOG". The exact spelling of the first name wins, then of the next
+// ones, then the first match in byte order. Only regular files count.
+std::string FindDefaultFile(std::initializer_list<std::string_view> names) {
+  std::vector<std::string> matches;
+  for (const std::string& entry : DirectoryNames(".")) {
+    const bool matching = std::any_of(names.begin(), names.end(),
+                                      [&](std::string_view name) { return SameIgnoringCase(entry, name); });
+    if (matching && FileExists(entry)) {
+      matches.push_back(entry);
+    }
+  }
+  for (const std::string_view name : names) {
+    if (std::find(matches.begin(), matches.end(), name) != matches.end()) {
+      return std::string(name);
+    }
+  }
+  return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+}
+
+// "/" begins every absolute path, and an option never names an existing file: an argument that begins
+// with "/" and names one is the log.
+bool IsHostFileArgument(std::string_view argument, std::string_view current_directory) {
+  return !argument.empty() && argument.front() == '/' &&
+         IsExistingNonDirectory(ExpandPath(argument, current_directory));
+}
+
+std::string OwnExecutablePath() {
+  return "/proc/self/exe";
+}
+
+void IgnoreBrokenPipe() {
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace foncal
