@@ -13,6 +13,7 @@ out="$PWD/build/bench"
 mkdir -p "$out"
 
 cmake --workflow --preset release >/dev/null
+cmake --build build/release --target foncal_loggen >/dev/null
 program=build/release/foncal
 log="$out/bench-$bytes.log"
 tariffs="$out/FCTAXES"

@@ -1,4 +1,6 @@
 // foncal: what a BBS caller's modem calls cost, from the QModem call log.
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -6,12 +8,16 @@
 #include "platform/output.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   foncal::IgnoreBrokenPipe();
-  const std::vector<std::string> arguments = foncal::CommandLineArguments(argc, argv);
   foncal::Output out;
   out.Fd = 1;
   foncal::Output errors;
   errors.Fd = 2;
-  return foncal::RunProgram(arguments, out, errors, /*verify_program_file=*/true);
+  return foncal::RunProgram(foncal::CommandLineArguments(argc, argv), out, errors,
+                            /*verify_program_file=*/true);
+} catch (const std::exception&) {
+  // Only taking the arguments can end here: RunProgram ends every error of the run itself.
+  std::fputs("foncal: out of memory\n", stderr);
+  return 1;
 }

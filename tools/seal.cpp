@@ -1,45 +1,147 @@
-// foncal-seal FILE: appends to the program file, or renews, the trailer that the program's start-up check
-// reads: a magic text and the checksum of everything before it. The build runs it when it links foncal, and
-// the install step runs it again on the installed copy.
+// foncal_seal PROGRAM: seals the linked program for its start-up check.
+//
+// The check sums the program's code and read-only data as the loader maps them. This tool computes the same
+// sum from the file: for ELF, the loadable segments without write permission, in the order of the program
+// headers, their file bytes without the file header. It writes the sum into the seal record, which lies in
+// the program's writable data where the sum does not reach, so sealing again gives the same file.
+//
+// The tool reads the file as bytes and never runs it, so it serves a cross-built program as well. It writes
+// a new file beside the old one and renames it over it, so a failed write never leaves a damaged program.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/checksum.h"
 
+namespace {
+
+std::uint64_t Little(std::string_view bytes, std::size_t at, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+struct Segment {
+  std::uint64_t Offset = 0;
+  std::uint64_t Size = 0;
+  bool Writable = false;
+};
+
+// The loadable segments of a 64-bit little-endian ELF file, or nothing when it is no such file or its
+// headers lie outside it.
+std::optional<std::vector<Segment>> LoadableSegments(std::string_view file, std::uint64_t& header_size) {
+  constexpr std::uint32_t kLoad = 1;
+  constexpr std::uint32_t kWritable = 2;
+  if (file.size() < 64 ||
+      file.substr(0, 4) !=
+          "\x7F"
+          "ELF" ||
+      file[4] != 2 || file[5] != 1) {
+    return std::nullopt;
+  }
+  header_size = Little(file, 52, 2);
+  const std::uint64_t table = Little(file, 32, 8);
+  const std::uint64_t entry_size = Little(file, 54, 2);
+  const std::uint64_t count = Little(file, 56, 2);
+  if (entry_size < 56 || table > file.size() || count > (file.size() - table) / entry_size) {
+    return std::nullopt;
+  }
+  std::vector<Segment> segments;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(table + i * entry_size);
+    if (Little(file, at, 4) != kLoad) {
+      continue;
+    }
+    Segment segment;
+    segment.Writable = (Little(file, at + 4, 4) & kWritable) != 0;
+    segment.Offset = Little(file, at + 8, 8);
+    segment.Size = Little(file, at + 32, 8);
+    if (segment.Offset > file.size() || segment.Size > file.size() - segment.Offset) {
+      return std::nullopt;
+    }
+    segments.push_back(segment);
+  }
+  return segments;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "foncal_seal: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: foncal-seal FILE\n");
+    std::fprintf(stderr, "usage: foncal_seal PROGRAM\n");
     return 2;
   }
+  const std::string path = argv[1];
   std::string bytes;
   {
-    std::ifstream in(argv[1], std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "foncal-seal: cannot read %s\n", argv[1]);
-      return 1;
+      return Fail("cannot read " + path);
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  if (bytes.size() >= foncal::kSealSize &&
-      std::string_view(bytes).substr(bytes.size() - foncal::kSealSize, foncal::kSealMagic.size()) ==
-          foncal::kSealMagic) {
-    bytes.resize(bytes.size() - foncal::kSealSize);  // renew an old seal
+
+  std::uint64_t header_size = 0;
+  const auto segments = LoadableSegments(bytes, header_size);
+  if (!segments) {
+    return Fail(path + " is no 64-bit little-endian ELF program");
   }
-  std::uint64_t sum = foncal::Checksum(bytes);
-  bytes.append(foncal::kSealMagic);
-  for (int i = 0; i < 8; ++i) {
-    bytes += static_cast<char>(sum & 0xFF);
+  foncal::ChecksumState state;
+  std::optional<std::size_t> seal;
+  for (const Segment& segment : *segments) {
+    const std::string_view data = std::string_view(bytes).substr(segment.Offset, segment.Size);
+    if (segment.Writable) {
+      for (std::size_t at = data.find(foncal::kSealMagic); at != std::string_view::npos;
+           at = data.find(foncal::kSealMagic, at + 1)) {
+        if (seal) {
+          return Fail(path + " holds more than one seal record");
+        }
+        seal = segment.Offset + at + foncal::kSealMagic.size();
+      }
+      continue;
+    }
+    const std::uint64_t skipped = segment.Offset < header_size ? header_size - segment.Offset : 0;
+    foncal::ChecksumUpdate(state, data.substr(std::min<std::uint64_t>(skipped, data.size())));
+  }
+  if (!seal || *seal + 8 > bytes.size()) {
+    return Fail(path + " holds no seal record");
+  }
+  std::uint64_t sum = foncal::ChecksumFinish(state);
+  for (std::size_t i = 0; i < 8; ++i) {
+    bytes[*seal + i] = static_cast<char>(sum & 0xFF);
     sum >>= 8;
   }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "foncal-seal: cannot write %s\n", argv[1]);
-    return 1;
+
+  struct stat info {};
+  const mode_t mode = ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0755;
+  const std::string temporary = path + ".sealing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return Fail("cannot write " + temporary);
+    }
+  }
+  if (::chmod(temporary.c_str(), mode) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return Fail("cannot replace " + path);
   }
   return 0;
 }

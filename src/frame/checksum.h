@@ -1,4 +1,4 @@
-// A 64-bit checksum of bytes, for the start-up check that the program file and its banner are unaltered.
+// A 64-bit checksum of bytes, for the start-up check that the program's image and its banner are unaltered.
 //
 // Each 8-byte word w of the data (little-endian, the last one filled up with zeros) steps the sum as
 // h = (h xor w) * p with an odd p, and the length goes in last. Every step is one-to-one in h and in w, so
@@ -64,9 +64,13 @@ constexpr std::uint64_t Checksum(std::string_view bytes) {
   return ChecksumFinish(state);
 }
 
-// The program file ends with this trailer: the 8 bytes of kSealMagic, then the checksum of everything before
-// the trailer, little-endian. The build appends it when it links the program, and the install step renews it.
-constexpr std::string_view kSealMagic = "FONCAL\x1Aw";
-constexpr std::size_t kSealSize = 16;
+// The seal: a record in the program's writable data, which the check does not sum, of this magic text (its
+// final NUL included) and then the checksum of the program's read-only image, little-endian. The program is
+// built with 0 there; the seal tool writes the checksum into the linked file.
+constexpr char kSealMagicText[] =
+    "\x89"
+    "FoncalSeal"
+    "\r\n\x1A\n";
+constexpr std::string_view kSealMagic(kSealMagicText, sizeof kSealMagicText);
 
 }  // namespace foncal

@@ -1,7 +1,10 @@
 #include "frame/driver.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
+#include <string_view>
 
 #include "charging/tariff_file.h"
 #include "frame/banner.h"
@@ -48,7 +51,7 @@ void Run(RunState& state, Output& out, const std::vector<std::string>& arguments
   PrintBanner(out, {kBannerLine1.data(), kBannerLine1.size()});
   PrintBanner(out, {kBannerLine2.data(), kBannerLine2.size()});
   SetStartingValues(state);
-  if (verify_program_file && !(BannerIsIntact() && ProgramFileIsIntact(OwnExecutablePath()))) {
+  if (verify_program_file && !(BannerIsIntact() && ProgramImageIsIntact())) {
     throw Failure("The program file is damaged.", 1);
   }
   ParseArguments(state, out, arguments);
@@ -70,23 +73,41 @@ void Run(RunState& state, Output& out, const std::vector<std::string>& arguments
   PrintReport(out, state.Settings.Report, state.Period, state.Bbs, state.Speeds);
 }
 
+namespace {
+
+void ReportOnErrors(Output& errors, std::string_view what, std::string_view detail) {
+  Write(errors, "foncal: ");
+  Write(errors, what);
+  Write(errors, detail);
+  Write(errors, "\n");
+  Flush(errors);
+}
+
+}  // namespace
+
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
-  auto state = std::make_unique<RunState>();
   int exit_code = 0;
   try {
+    const auto state = std::make_unique<RunState>();
     Run(*state, out, arguments, verify_program_file);
   } catch (const Failure& failure) {
     if (!failure.Line.empty()) {
       WriteLine(out, failure.Line);
     }
     exit_code = failure.ExitCode;
+  } catch (const std::bad_alloc&) {
+    // What was printed so far still goes out; the run has failed.
+    Flush(out);
+    ReportOnErrors(errors, "out of memory", "");
+    return 1;
+  } catch (const std::exception& error) {
+    Flush(out);
+    ReportOnErrors(errors, "internal error: ", error.what());
+    return 1;
   }
   if (!Flush(out)) {
-    Write(errors, "foncal: cannot write the output: ");
-    Write(errors, std::strerror(out.Error));
-    Write(errors, "\n");
-    Flush(errors);
+    ReportOnErrors(errors, "cannot write the output: ", std::strerror(out.Error));
     return 1;
   }
   return exit_code;

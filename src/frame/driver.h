@@ -29,8 +29,8 @@ void ParseArguments(RunState& state, Output& out, const std::vector<std::string>
 // The whole run; a Failure ends it early.
 void Run(RunState& state, Output& out, const std::vector<std::string>& arguments, bool verify_program_file);
 
-// Runs the program and returns its exit code. A failed write to `out` is reported on `errors` and ends
-// with code 1.
+// Runs the program and returns its exit code. A failed write to `out`, and any error that is no Failure
+// (out of memory, say), is reported in one line on `errors` and ends with code 1.
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file);
 

@@ -1,50 +1,45 @@
 #include "frame/integrity.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "frame/checksum.h"
 #include "platform/platform.h"
 
 namespace foncal {
+namespace {
 
-bool ProgramFileIsIntact(const std::string& path) {
-  const int fd = OpenForReading(path);
-  if (fd < 0) {
+struct SealRecord {
+  char Magic[sizeof kSealMagicText];
+  std::uint64_t Sum;
+};
+
+constexpr SealRecord UnsealedRecord() {
+  SealRecord record{};
+  for (std::size_t i = 0; i < kSealMagic.size(); ++i) {
+    record.Magic[i] = kSealMagic[i];
+  }
+  return record;
+}
+
+// Written into the program file by the seal tool after linking; the program itself never writes it. It is
+// volatile so that the compiler cannot answer from the 0 it was compiled with.
+[[gnu::used]] volatile SealRecord ProgramSeal = UnsealedRecord();
+static_assert(sizeof ProgramSeal.Magic == kSealMagic.size());
+
+}  // namespace
+
+bool ProgramImageIsIntact() {
+  const std::vector<std::string_view> pieces = OwnReadOnlyImage();
+  if (pieces.empty()) {
     return false;
   }
-  // Stream the file through the checksum, holding back the last 16 bytes read: at the end they are the
-  // trailer.
   ChecksumState state;
-  std::array<char, 65536 + kSealSize> buffer{};
-  std::size_t held = 0;  // bytes at the start of the buffer not yet summed
-  bool read_failed = false;
-  for (;;) {
-    const long count = ReadBytes(fd, buffer.data() + held, buffer.size() - held);
-    if (count <= 0) {
-      read_failed = count < 0;
-      break;
-    }
-    held += static_cast<std::size_t>(count);
-    if (held > kSealSize) {
-      const std::size_t summed = held - kSealSize;
-      ChecksumUpdate(state, std::string_view(buffer.data(), summed));
-      std::memmove(buffer.data(), buffer.data() + summed, kSealSize);
-      held = kSealSize;
-    }
+  for (const std::string_view piece : pieces) {
+    ChecksumUpdate(state, piece);
   }
-  CloseFile(fd);
-  if (read_failed || held < kSealSize || std::string_view(buffer.data(), kSealMagic.size()) != kSealMagic) {
-    return false;
-  }
-  std::uint64_t recorded = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    recorded |= static_cast<std::uint64_t>(static_cast<unsigned char>(buffer[kSealMagic.size() + i]))
-                << (8 * i);
-  }
-  return recorded == ChecksumFinish(state);
+  return ChecksumFinish(state) == ProgramSeal.Sum;
 }
 
 }  // namespace foncal

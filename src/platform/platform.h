@@ -57,7 +57,10 @@ std::string FindDefaultFile(std::initializer_list<std::string_view> names);
 
 // --- The program itself ------------------------------------------------------------------------------------
 
-// The file of the running program itself.
-std::string OwnExecutablePath();
+// The code and read-only data of the program's own image, as the loader mapped them: for ELF, the loadable
+// segments without write permission, in the order of the program headers, each from its file offset on, the
+// file header left out (it describes the sections, which strip and debug-link splits rewrite). Nothing is
+// read from a file. Empty when the host cannot tell.
+std::vector<std::string_view> OwnReadOnlyImage();
 
 }  // namespace foncal

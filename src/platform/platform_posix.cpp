@@ -1,5 +1,7 @@
 #include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,8 +177,28 @@ bool IsHostFileArgument(std::string_view argument, std::string_view current_dire
          IsExistingNonDirectory(ExpandPath(argument, current_directory));
 }
 
-std::string OwnExecutablePath() {
-  return "/proc/self/exe";
+std::vector<std::string_view> OwnReadOnlyImage() {
+  std::vector<std::string_view> pieces;
+  // The first object dl_iterate_phdr visits is the program itself.
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto& found = *static_cast<std::vector<std::string_view>*>(data);
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
+            continue;
+          }
+          const std::size_t skipped =
+              segment.p_offset < sizeof(ElfW(Ehdr))
+                  ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset, segment.p_filesz)
+                  : 0;
+          const char* start = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
+          found.emplace_back(start + skipped, segment.p_filesz - skipped);
+        }
+        return 1;  // the program alone, not the libraries
+      },
+      &pieces);
+  return pieces;
 }
 
 void IgnoreBrokenPipe() {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report/speed_histogram.h"
 #include "support/fixture.h"
 
 namespace foncal::testing_support {
@@ -140,47 +139,6 @@ TEST(Driver, UsageBeforeAnyFailure) {
   const Result failure_first = RunIn(dir.Path, {"/X", "/H"});
   EXPECT_EQ(failure_first.Out, Banner() + "Invalid Option: /X\r\n");
   EXPECT_EQ(failure_first.ExitCode, 1);
-}
-
-// The offset in the program file of the code of a function that runs only for the report, found by the
-// first bytes of the same function linked into this test from the same library.
-std::size_t OffsetOfReportCode(const std::string& program) {
-  void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
-  std::uintptr_t address = 0;
-  std::memcpy(&address, &function, sizeof address);
-  std::ifstream in(program, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The shortest start of the function that stands only once in the program file.
-  std::size_t found = std::string::npos;
-  for (std::size_t length = 16; length <= 64 && found == std::string::npos; length += 8) {
-    const std::string code(reinterpret_cast<const char*>(address), length);
-    const std::size_t first = bytes.find(code);
-    if (first != std::string::npos && bytes.find(code, first + 1) == std::string::npos) {
-      found = first;
-    }
-  }
-  EXPECT_NE(found, std::string::npos);
-  return found + 8;
-}
-
-TEST(Driver, ADamagedProgramFileStops) {
-  TempDir dir;
-  dir.Write("QMODEM.LOG", kOneCall);
-  const std::string copy = dir.File("foncal-copy");
-  std::filesystem::copy_file(FONCAL_PROGRAM, copy);
-  EXPECT_EQ(RunIn(dir.Path, {}, copy).ExitCode, 0);  // an exact copy is intact
-  const std::size_t offset = OffsetOfReportCode(copy);
-  {
-    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(offset));
-    const char byte = static_cast<char>(file.get());
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.put(static_cast<char>(byte ^ 0x01));
-  }
-  const Result damaged = RunIn(dir.Path, {}, copy);
-  EXPECT_EQ(damaged.ExitCode, 1);
-  EXPECT_EQ(damaged.Out, Banner() + "The program file is damaged.\r\n");
-  EXPECT_EQ(RunIn(dir.Path, {}).ExitCode, 0);
 }
 
 }  // namespace

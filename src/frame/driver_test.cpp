@@ -1,0 +1,56 @@
+#include "frame/driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+// While this is not 0, every allocation of at least this many bytes fails: the way to make a run meet
+// std::bad_alloc. It replaces the allocation functions of this test program only.
+static std::size_t fail_allocations_from = 0;
+
+void* operator new(std::size_t size) {
+  if (fail_allocations_from != 0 && size >= fail_allocations_from) {
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace foncal {
+namespace {
+
+TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
+  const std::filesystem::path log =
+      std::filesystem::path(testing::TempDir()) / ("foncal_driver_" + std::to_string(::getpid()) + ".log");
+  std::ofstream(log) << "10:15:02  14-03-95  Online\r\n";
+  std::string out_bytes;
+  std::string error_bytes;
+  Output out;
+  out.Capture = &out_bytes;
+  Output errors;
+  errors.Capture = &error_bytes;
+  fail_allocations_from = 64 * 1024;  // the log's read block
+  const int exit_code = RunProgram({log.string(), "/P"}, out, errors, /*verify_program_file=*/false);
+  fail_allocations_from = 0;
+  std::filesystem::remove(log);
+  EXPECT_EQ(exit_code, 1);
+  EXPECT_EQ(error_bytes, "foncal: out of memory\n");
+  EXPECT_EQ(out_bytes.find("FONCAL 1.0"), 0u);  // the banner still went out
+  EXPECT_EQ(out_bytes.find("Total"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace foncal

@@ -1,0 +1,138 @@
+// The start-up check: the program stops on damage to what it runs or prints, and nothing else stops it: not
+// stripping, not a debug-link split, not a host without /proc.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "report/speed_histogram.h"
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sample report, run by the given program file.
+void ExpectTheSampleReport(const std::string& program) {
+  const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
+  EXPECT_EQ(result.ExitCode, 0) << program;
+  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT")) << program;
+}
+
+void ExpectDamaged(const std::string& program) {
+  const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, Banner() + "The program file is damaged.\r\n");
+}
+
+// Runs a host tool on the copy; false when the host has no such tool.
+bool Tool(const std::string& tool, const std::vector<std::string>& arguments) {
+  if (::access(tool.c_str(), X_OK) != 0) {
+    return false;
+  }
+  const Result result = RunIn("/", arguments, tool);
+  EXPECT_EQ(result.ExitCode, 0) << tool << ": " << result.Err;
+  return true;
+}
+
+std::string Copy(const TempDir& dir, const std::string& name) {
+  const std::string copy = dir.File(name);
+  std::filesystem::copy_file(FONCAL_PROGRAM, copy);
+  return copy;
+}
+
+void FlipByteAt(const std::string& path, std::size_t offset) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(offset));
+  const char byte = static_cast<char>(file.get());
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.put(static_cast<char>(byte ^ 0x01));
+}
+
+// The offset in the program file of the code of a function that runs only for the report, found by the
+// first bytes of the same function linked into this test from the same library.
+std::size_t OffsetOfReportCode(const std::string& program) {
+  void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
+  std::uintptr_t address = 0;
+  std::memcpy(&address, &function, sizeof address);
+  const std::string bytes = ReadFile(program);
+  // The shortest start of the function that stands only once in the program file.
+  std::size_t found = std::string::npos;
+  for (std::size_t length = 16; length <= 64 && found == std::string::npos; length += 8) {
+    const std::string code(reinterpret_cast<const char*>(address), length);
+    const std::size_t first = bytes.find(code);
+    if (first != std::string::npos && bytes.find(code, first + 1) == std::string::npos) {
+      found = first;
+    }
+  }
+  EXPECT_NE(found, std::string::npos);
+  return found + 8;
+}
+
+TEST(Integrity, StrippedAndSplitCopiesRunAsBuilt) {
+  TempDir dir;
+  const std::string exact = Copy(dir, "exact");
+  ExpectTheSampleReport(exact);
+
+  const std::string stripped = Copy(dir, "stripped");
+  if (!Tool("/usr/bin/strip", {stripped})) {
+    GTEST_SKIP() << "no strip on this host";
+  }
+  ExpectTheSampleReport(stripped);
+
+  const std::string without_debug = Copy(dir, "without-debug");
+  ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--strip-debug", without_debug}));
+  ExpectTheSampleReport(without_debug);
+
+  // What packagers do: the debug information into a file of its own, linked from the stripped program.
+  const std::string split = Copy(dir, "split");
+  ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--only-keep-debug", split, split + ".debug"}));
+  ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--strip-debug", split}));
+  ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--add-gnu-debuglink=" + split + ".debug", split}));
+  ExpectTheSampleReport(split);
+  EXPECT_NE(ReadFile(split), ReadFile(exact));
+}
+
+TEST(Integrity, NoProcIsNeeded) {
+  // A mount namespace of its own with an empty /proc, as in a chroot or a container without it.
+  const std::string script = "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && exec \"$0\" \"$@\"";
+  const std::string unshare = "/usr/bin/unshare";
+  if (::access(unshare.c_str(), X_OK) != 0 ||
+      RunIn("/", {"-rm", "/bin/sh", "-c", "mount -t tmpfs tmpfs /proc"}, unshare).ExitCode != 0) {
+    GTEST_SKIP() << "no mount namespace of its own on this host";
+  }
+  const Result result =
+      RunIn(kExamples, {"-rm", "/bin/sh", "-c", script, FONCAL_PROGRAM, "/C0.12,3"}, unshare);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT"));
+}
+
+TEST(Integrity, AFlippedByteOfCodeStops) {
+  TempDir dir;
+  const std::string copy = Copy(dir, "code");
+  FlipByteAt(copy, OffsetOfReportCode(copy));
+  ExpectDamaged(copy);
+}
+
+TEST(Integrity, AFlippedByteOfTheUsageTextStops) {
+  TempDir dir;
+  const std::string copy = Copy(dir, "usage");
+  const std::string line = " /FDD-MM-AA        - First day to analyse";
+  const std::size_t found = ReadFile(copy).find(line);
+  ASSERT_NE(found, std::string::npos);
+  FlipByteAt(copy, found + line.size() - 1);
+  ExpectDamaged(copy);
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
