@@ -28,6 +28,17 @@ constexpr SealRecord UnsealedRecord() {
 [[gnu::used]] volatile SealRecord ProgramSeal = UnsealedRecord();
 static_assert(sizeof ProgramSeal.Magic == kSealMagic.size());
 
+// The image is read as the loader mapped it, the padding between objects included, which AddressSanitizer
+// takes for reads out of the bounds of its objects: this reading is left out of its checks. The bytes are
+// summed one at a time, as the checksum is defined.
+__attribute__((no_sanitize("address"))) void SumImagePiece(ChecksumState& state, std::string_view piece) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    ChecksumAddByte(state, static_cast<char>(bytes[i]));
+  }
+  state.Length += piece.size();
+}
+
 }  // namespace
 
 bool ProgramImageIsIntact() {
@@ -37,7 +48,7 @@ bool ProgramImageIsIntact() {
   }
   ChecksumState state;
   for (const std::string_view piece : pieces) {
-    ChecksumUpdate(state, piece);
+    SumImagePiece(state, piece);
   }
   return ChecksumFinish(state) == ProgramSeal.Sum;
 }

@@ -104,6 +104,9 @@ TEST(Integrity, StrippedAndSplitCopiesRunAsBuilt) {
 }
 
 TEST(Integrity, NoProcIsNeeded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer itself needs /proc";
+#endif
   // A mount namespace of its own with an empty /proc, as in a chroot or a container without it.
   const std::string script = "mount -t tmpfs tmpfs /proc && test ! -e /proc/self && exec \"$0\" \"$@\"";
   const std::string unshare = "/usr/bin/unshare";
