@@ -61,14 +61,14 @@ inline int RunWhole(const std::vector<std::string>& arguments) {
 }
 
 // Arguments separated by NUL bytes. Names of the host's special files are left out: a run on /dev/zero
-// reads for ever, as it is asked to.
+// reads for ever, as it is asked to; and so is "-", which would read the fuzzer's own standard input.
 inline std::vector<std::string> SplitArguments(std::string_view bytes) {
   std::vector<std::string> arguments;
   std::size_t start = 0;
   while (start <= bytes.size()) {
     const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
     std::string argument(bytes.substr(start, end - start));
-    const bool special = argument.find("/dev") != std::string::npos ||
+    const bool special = argument == "-" || argument.find("/dev") != std::string::npos ||
                          argument.find("/proc") != std::string::npos ||
                          argument.find("/sys") != std::string::npos;
     if (!special) {

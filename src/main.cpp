@@ -11,9 +11,9 @@
 int main(int argc, char** argv) try {
   foncal::IgnoreBrokenPipe();
   foncal::Output out;
-  out.Fd = 1;
+  foncal::ConnectOutput(out, 1);
   foncal::Output errors;
-  errors.Fd = 2;
+  foncal::ConnectOutput(errors, 2);
   return foncal::RunProgram(foncal::CommandLineArguments(argc, argv), out, errors,
                             /*verify_program_file=*/true);
 } catch (const std::exception&) {

@@ -6,59 +6,94 @@
 
 namespace foncal {
 
-bool ParseTariffLine(std::string_view line, TariffRecord& entry) {
+TariffFault ParseTariffLine(std::string_view line, TariffRecord& entry) {
   const std::size_t first_comma = line.find(',');
   entry.Name.Assign(UpperCase(TrimRight(line.substr(0, first_comma))));
   if (first_comma == std::string_view::npos) {
-    return false;  // no cost at all
+    return {TariffField::Name, std::string(line)};  // no cost at all
   }
   const std::string_view after_name = line.substr(first_comma + 1);
   const std::size_t second_comma = after_name.find(',');
   if (second_comma == std::string_view::npos) {
-    return false;  // the period needs a comma before it
+    return {TariffField::Period, {}, true};  // the period needs a comma before it
   }
-  const auto cost = ParseReal(RemoveBlanks(after_name.substr(0, second_comma)));
+  const std::string_view cost_text = after_name.substr(0, second_comma);
+  const auto cost = ParseReal(RemoveBlanks(cost_text));
+  if (!cost) {
+    return {TariffField::Cost, std::string(cost_text)};
+  }
   const std::string_view after_cost = after_name.substr(second_comma + 1);
   const std::size_t third_comma = after_cost.find(',');
-  const auto period = ParseReal(RemoveBlanks(after_cost.substr(0, third_comma)));
-  if (!cost || !period) {
-    return false;
+  const std::string_view period_text = after_cost.substr(0, third_comma);
+  const auto period = ParseReal(RemoveBlanks(period_text));
+  if (!period) {
+    return {TariffField::Period, std::string(period_text)};
   }
   entry.Rate.Cost = *cost;
   entry.Rate.Period = *period;
   entry.Rate.UnitsPerCharge = 1;
   if (third_comma != std::string_view::npos && third_comma + 1 < after_cost.size()) {
     // Spaces alone after the third comma are no number.
-    const auto units = ParseInteger(RemoveBlanks(after_cost.substr(third_comma + 1)));
+    const std::string_view units_text = after_cost.substr(third_comma + 1);
+    const auto units = ParseInteger(RemoveBlanks(units_text));
     if (!units) {
-      return false;
+      return {TariffField::UnitsPerCharge, std::string(units_text)};
     }
     entry.Rate.UnitsPerCharge = static_cast<std::uint8_t>(*units);  // the low 8 bits: 300 becomes 44
   }
-  return true;
+  return {};
 }
 
-void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name) {
+std::string DescribeTariffFault(const TariffFault& fault) {
+  const std::string quoted = "\"" + fault.Text + "\"";
+  switch (fault.Field) {
+    case TariffField::Name:
+      return "the name " + quoted + " has no cost and period after it" +
+             (fault.Text.empty() ? " (an empty line is an entry too)" : "");
+    case TariffField::Cost:
+      return "the cost " + quoted + " is not a number";
+    case TariffField::Period:
+      return fault.Missing ? "the period after the cost is missing"
+                           : "the period " + quoted + " is not a number";
+    case TariffField::UnitsPerCharge:
+      return "the units per charge " + quoted + " are not a whole number";
+    case TariffField::None:
+      break;
+  }
+  return {};
+}
+
+void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, Output& errors) {
   tariffs.TariffCount = 0;
   if (tariff_file_name.empty()) {
     return;
   }
   TextFile file;
   if (!OpenTextFile(file, tariff_file_name, tariff_file_name)) {
-    throw FileDoesNotExist(tariff_file_name);
+    throw OpenFailure(file, tariff_file_name);
   }
+  const auto warn_of_line_feeds = [&] {
+    if (HasLineFeedsOnly(file)) {
+      WriteDiagnostic(errors, LineFeedsOnlyWarning(tariff_file_name));
+    }
+  };
   // After 200 entries the rest of the file is not read at all.
   LineReader lines = ReadLines(file);
-  while (!AtEnd(lines) && tariffs.TariffCount < kMaxTariffs) {
+  for (std::uint64_t number = 1; !AtEnd(lines) && tariffs.TariffCount < kMaxTariffs; ++number) {
     const std::string_view line = ReadLine(lines);
     if (!line.empty() && line.front() == ';') {
       continue;
     }
     TariffRecord& entry = tariffs.TariffTable[tariffs.TariffCount++];
-    if (!ParseTariffLine(line, entry)) {
-      throw Failure("The file format is invalid.", 1);
+    const TariffFault fault = ParseTariffLine(line, entry);
+    if (fault.Field != TariffField::None) {
+      warn_of_line_feeds();
+      throw Failure(
+          "The file format is invalid.", 1,
+          tariff_file_name + ", line " + std::to_string(number) + ": " + DescribeTariffFault(fault));
     }
   }
+  warn_of_line_feeds();
 }
 
 std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view upper_name) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output.h"
 #include "text/strings.h"
 
 namespace foncal {
@@ -42,12 +43,25 @@ struct TariffState {
   Tariff DefaultTariff{};  // set by /C; cost and period 0 charge nothing
 };
 
-// Reads the named file into the table; an empty name reads nothing. Ends the run when the file cannot be
-// opened or a line is malformed.
-void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name);
+// The field of an entry line that could not be read, and its text as the line gives it.
+enum class TariffField : std::uint8_t { None, Name, Cost, Period, UnitsPerCharge };
 
-// One entry line into a record; false when its cost, period or units per charge cannot be read.
-bool ParseTariffLine(std::string_view line, TariffRecord& entry);
+struct TariffFault {
+  TariffField Field = TariffField::None;  // None: the line was read
+  std::string Text;
+  bool Missing = false;  // the field is not there at all
+};
+
+// Reads the named file into the table; an empty name reads nothing. Ends the run when the file cannot be
+// opened or a line is malformed, saying where on standard error; warns there when the file's lines end in
+// line feeds alone.
+void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, Output& errors);
+
+// One entry line into a record; the fault when its cost, period or units per charge cannot be read.
+TariffFault ParseTariffLine(std::string_view line, TariffRecord& entry);
+
+// What is wrong with the field, for the person at the keyboard: 'the cost "abc" is not a number'.
+std::string DescribeTariffFault(const TariffFault& fault);
 
 std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view upper_name);
 

@@ -37,7 +37,7 @@ TEST(TariffLine, AcceptedLines) {
   };
   for (const Case& c : cases) {
     TariffRecord entry;
-    ASSERT_TRUE(ParseTariffLine(c.line, entry)) << c.line;
+    ASSERT_EQ(ParseTariffLine(c.line, entry).Field, TariffField::None) << c.line;
     EXPECT_EQ(entry.Name.View(), c.name) << c.line;
     EXPECT_EQ(entry.Rate.Cost, c.cost) << c.line;
     EXPECT_EQ(entry.Rate.Period, c.period) << c.line;
@@ -45,11 +45,30 @@ TEST(TariffLine, AcceptedLines) {
   }
 }
 
-TEST(TariffLine, RejectedLines) {
-  for (const char* line : {"", "Night Owl", "Night Owl,1.20", "Night Owl,1.20,3, ", "NIGHT OWL,1.2,3,2,5",
-                           "X,1;2,3", "X,1,3,x", "X,,3", "X,1,", "X,1,3\n", "X,1,3,2 x"}) {
+TEST(TariffLine, RejectedLinesNameTheFieldAtFault) {
+  struct Case {
+    const char* line;
+    TariffField field;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"", TariffField::Name, "the name \"\" has no cost and period after it (an empty line is an entry too)"},
+      {"Night Owl", TariffField::Name, "the name \"Night Owl\" has no cost and period after it"},
+      {"Night Owl,1.20", TariffField::Period, "the period after the cost is missing"},
+      {"X,1;2,3", TariffField::Cost, "the cost \"1;2\" is not a number"},
+      {"X,,3", TariffField::Cost, "the cost \"\" is not a number"},
+      {"X,1,", TariffField::Period, "the period \"\" is not a number"},
+      {"X,1,3\n", TariffField::Period, "the period \"3\n\" is not a number"},
+      {"Night Owl,1.20,3, ", TariffField::UnitsPerCharge, "the units per charge \" \" are not a whole number"},
+      {"NIGHT OWL,1.2,3,2,5", TariffField::UnitsPerCharge, "the units per charge \"2,5\" are not a whole number"},
+      {"X,1,3,x", TariffField::UnitsPerCharge, "the units per charge \"x\" are not a whole number"},
+      {"X,1,3,2 x", TariffField::UnitsPerCharge, "the units per charge \"2 x\" are not a whole number"},
+  };
+  for (const Case& c : cases) {
     TariffRecord entry;
-    EXPECT_FALSE(ParseTariffLine(line, entry)) << testing::PrintToString(line);
+    const TariffFault fault = ParseTariffLine(c.line, entry);
+    EXPECT_EQ(fault.Field, c.field) << testing::PrintToString(c.line);
+    EXPECT_EQ(DescribeTariffFault(fault), c.description) << testing::PrintToString(c.line);
   }
 }
 
@@ -57,6 +76,12 @@ class TariffFileTest : public testing::Test {
  protected:
   void TearDown() override { std::remove(path_.c_str()); }
   void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  void Read(TariffState& tariffs, const std::string& name) {
+    Output errors;
+    errors.Capture = &errors_;
+    ReadTariffFile(tariffs, name, errors);
+  }
+  std::string errors_;
   // Tests run in parallel processes: each has a file of its own.
   std::string path_ = testing::TempDir() + "foncal_tariffs_" +
                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
@@ -71,7 +96,7 @@ TEST_F(TariffFileTest, CommentsAndTheLimitOf200) {
   bytes += "malformed\r\n";
   Write(bytes);
   TariffState tariffs;
-  ReadTariffFile(tariffs, path_);
+  Read(tariffs, path_);
   EXPECT_EQ(tariffs.TariffCount, 200);
   EXPECT_EQ(tariffs.TariffTable[199].Name.View(), "BBS 199");
 }
@@ -79,27 +104,30 @@ TEST_F(TariffFileTest, CommentsAndTheLimitOf200) {
 TEST_F(TariffFileTest, FailuresEndTheRun) {
   TariffState tariffs;
   try {
-    ReadTariffFile(tariffs, "no such tariffs.");
+    Read(tariffs, "no such tariffs.");
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Line, "The File \"no such tariffs.\" does not exist.");
     EXPECT_EQ(failure.ExitCode, 1);
   }
-  Write("A,1,3\r\n\r\nB,1,3\r\n");  // an empty line is an entry without cost
+  Write("; tariffs\r\nA,1,3\r\n\r\nB,1,3\r\n");  // an empty line is an entry without cost
   try {
-    ReadTariffFile(tariffs, path_);
+    Read(tariffs, path_);
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Line, "The file format is invalid.");
+    EXPECT_EQ(failure.Detail,
+              path_ + ", line 3: the name \"\" has no cost and period after it (an empty line is an entry too)");
   }
-  EXPECT_THROW(ReadTariffFile(tariffs, testing::TempDir()), Failure);  // a directory does not open
+  EXPECT_EQ(errors_, "");
+  EXPECT_THROW(Read(tariffs, testing::TempDir()), Failure);  // a directory does not open
 }
 
 TEST_F(TariffFileTest, ResolveTariff) {
   Write("NIGHT OWL,1.2,3,2\r\nNIGHT OWL,9,9,9\r\nFREE BBS,0,5,2\r\nOTHERS,0.5,1\r\n");
   TariffState tariffs;
   tariffs.DefaultTariff = {0.1, 2, 7};
-  ReadTariffFile(tariffs, path_);
+  Read(tariffs, path_);
   ASSERT_EQ(tariffs.TariffCount, 4);
   const Tariff owl = ResolveTariff(tariffs, "Night Owl");  // first entry of the upper-cased name
   EXPECT_EQ(owl.Cost, 1.2);
@@ -112,7 +140,7 @@ TEST_F(TariffFileTest, ResolveTariff) {
   EXPECT_EQ(ResolveTariff(tariffs, "Others").Cost, 0.5);
 
   TariffState none;
-  ReadTariffFile(none, "");
+  Read(none, "");
   EXPECT_EQ(none.TariffCount, 0);
   EXPECT_EQ(ResolveTariff(none, "NIGHT OWL").Cost, 0);
 }

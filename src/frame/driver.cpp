@@ -38,16 +38,21 @@ void ParseArguments(RunState& state, Output& out, const std::vector<std::string>
     if (argument.empty()) {
       continue;
     }
-    if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
+    if (argument == kStandardInputName) {
+      state.Settings.LogFileName = argument;
+      state.Settings.LogFromStandardInput = true;
+    } else if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       ApplyOption(state, out, argument);
     } else {
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
       state.Settings.LogFileName = ExpandPath(argument, current_directory);
+      state.Settings.LogFromStandardInput = false;
     }
   }
 }
 
-void Run(RunState& state, Output& out, const std::vector<std::string>& arguments, bool verify_program_file) {
+void Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
+         bool verify_program_file) {
   PrintBanner(out, {kBannerLine1.data(), kBannerLine1.size()});
   PrintBanner(out, {kBannerLine2.data(), kBannerLine2.size()});
   SetStartingValues(state);
@@ -55,59 +60,67 @@ void Run(RunState& state, Output& out, const std::vector<std::string>& arguments
     throw Failure("The program file is damaged.", 1);
   }
   ParseArguments(state, out, arguments);
-  if (state.Settings.LogFileName.empty()) {
-    state.Settings.LogFileName = FindDefaultFile({kDefaultLogName});
-    if (state.Settings.LogFileName.empty()) {
-      state.Settings.LogFileName = kDefaultLogName;
+  RunSettings& settings = state.Settings;
+  if (settings.LogFileName.empty()) {
+    settings.LogFileName = FindDefaultFile({kDefaultLogName});
+    if (settings.LogFileName.empty()) {
+      settings.LogFileName = kDefaultLogName;
     }
   }
 
   // The log stays open across the reading of the tariff file, which is only looked at once the log opened.
   auto log = std::make_unique<TextFile>();
-  if (!OpenTextFile(*log, state.Settings.LogFileName, state.Settings.LogFileName)) {
-    throw FileDoesNotExist(state.Settings.LogFileName);
+  const bool opened = settings.LogFromStandardInput
+                          ? OpenTextStandardInput(*log, settings.LogFileName)
+                          : OpenTextFile(*log, settings.LogFileName, settings.LogFileName);
+  if (!opened) {
+    throw OpenFailure(*log, settings.LogFileName);
   }
-  ReadTariffFile(state.Tariffs, state.Settings.TariffFileName);
+  if (settings.TariffFileName.empty() && !settings.TariffFileChosen && !settings.DefaultTariffChosen) {
+    WriteDiagnostic(errors, std::string("note: no tariff file: ") +
+                                std::string(kDefaultTariffNameWithoutPoint) +
+                                " is not in the current directory and no /C was given, so every cost is 0; " +
+                                "/P says that no tariff file is wanted");
+  }
+  ReadTariffFile(state.Tariffs, settings.TariffFileName, errors);
   ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs);
+  if (HasLineFeedsOnly(*log)) {
+    WriteDiagnostic(errors, LineFeedsOnlyWarning(settings.LogFileName));
+  }
   CloseTextFile(*log);
-  PrintReport(out, state.Settings.Report, state.Period, state.Bbs, state.Speeds);
+  PrintReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
 }
-
-namespace {
-
-void ReportOnErrors(Output& errors, std::string_view what, std::string_view detail) {
-  Write(errors, "foncal: ");
-  Write(errors, what);
-  Write(errors, detail);
-  Write(errors, "\n");
-  Flush(errors);
-}
-
-}  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
   int exit_code = 0;
   try {
     const auto state = std::make_unique<RunState>();
-    Run(*state, out, arguments, verify_program_file);
+    Run(*state, out, errors, arguments, verify_program_file);
   } catch (const Failure& failure) {
     if (!failure.Line.empty()) {
       WriteLine(out, failure.Line);
+      // Standard output may be a file: the person at the keyboard still learns why the run failed.
+      if (!out.Terminal) {
+        WriteDiagnostic(errors, failure.Line);
+      }
+    }
+    if (!failure.Detail.empty()) {
+      WriteDiagnostic(errors, failure.Detail);
     }
     exit_code = failure.ExitCode;
   } catch (const std::bad_alloc&) {
     // What was printed so far still goes out; the run has failed.
     Flush(out);
-    ReportOnErrors(errors, "out of memory", "");
+    WriteDiagnostic(errors, "out of memory");
     return 1;
   } catch (const std::exception& error) {
     Flush(out);
-    ReportOnErrors(errors, "internal error: ", error.what());
+    WriteDiagnostic(errors, std::string("internal error: ") + error.what());
     return 1;
   }
   if (!Flush(out)) {
-    ReportOnErrors(errors, "cannot write the output: ", std::strerror(out.Error));
+    WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
     return 1;
   }
   return exit_code;

@@ -83,6 +83,13 @@ BbsOrder ReadSortOption(std::string_view argument) {
   }
 }
 
+[[noreturn]] void PrintUsage(Output& out) {
+  for (const std::string_view line : kUsageText) {
+    WriteLine(out, line);
+  }
+  throw Failure({}, 0);
+}
+
 }  // namespace
 
 void ApplyOption(RunState& state, Output& out, std::string_view argument) {
@@ -90,16 +97,21 @@ void ApplyOption(RunState& state, Output& out, std::string_view argument) {
   if (letter == 'P') {
     // The tariff file as typed, taken whole: not expanded, not upper-cased, not tested here.
     state.Settings.TariffFileName = std::string(argument.substr(2));
+    state.Settings.TariffFileChosen = true;
     return;
+  }
+  // The long options every Unix program answers.
+  if (argument == kHelpOption) {
+    PrintUsage(out);
+  }
+  if (argument == kVersionOption) {
+    throw Failure({}, 0);  // the banner lines name the program and its version
   }
   argument = Cut(argument, kArgumentCapacity);
   switch (letter) {
     case 'H':
     case '?':
-      for (const std::string_view line : kUsageText) {
-        WriteLine(out, line);
-      }
-      throw Failure({}, 0);
+      PrintUsage(out);
     case 'F':
       state.Period.FirstDay = ReadDateOption(argument);
       break;
@@ -108,6 +120,7 @@ void ApplyOption(RunState& state, Output& out, std::string_view argument) {
       break;
     case 'C':
       state.Tariffs.DefaultTariff = ReadCostOption(argument);
+      state.Settings.DefaultTariffChosen = true;
       break;
     case 'V':
       state.Settings.Report.ShowSpeeds = false;

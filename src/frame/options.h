@@ -17,7 +17,7 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
     " Options :",
     " /P[File]          - The file that contains BBS Name,Cust,Period of time",
     "                     (in Minutes)",
-    "                     The default file is \"FCTAXAS.\", /P for no TAX file",
+    "                     The default file is \"FCTAXES.\", /P for no TAX file",
     " /FDD-MM-AA        - First day to analyse",
     " /UDD-MM-AA        - Last day to analyse",
     " /CCost,Min[,Unid] - Tax used when the BBS is not in the TAX file",
@@ -29,6 +29,9 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
     "                             Times On (\"n\" = L)",
     "                             \"-\" = Descending",
 };
+
+constexpr std::string_view kHelpOption = "--help";        // as /H
+constexpr std::string_view kVersionOption = "--version";  // the banner lines alone
 
 // Carries out one option argument. The usage text and an invalid option end the run (a Failure).
 void ApplyOption(RunState& state, Output& out, std::string_view argument);

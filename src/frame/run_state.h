@@ -14,8 +14,11 @@ namespace foncal {
 
 // Every field's initialiser is its starting value.
 struct RunSettings {
-  std::string LogFileName;     // empty until a file argument names the log
-  std::string TariffFileName;  // empty: no tariff file is read
+  std::string LogFileName;            // empty until a file argument names the log
+  bool LogFromStandardInput = false;  // the argument "-": the log comes through a pipe
+  std::string TariffFileName;         // empty: no tariff file is read
+  bool TariffFileChosen = false;      // /P was given
+  bool DefaultTariffChosen = false;   // /C was given
   ReportSettings Report;
 };
 

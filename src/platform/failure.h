@@ -1,8 +1,10 @@
-// The end of a run before its report: the one line to print and the exit code.
+// The end of a run before its report: the one line to print, the exit code, and what more the person at
+// the keyboard should know.
 //
 // A bad option, a missing file or a malformed tariff file ends the program at once. The place that finds the
 // fault throws a Failure; the entry point prints its line on standard output and ends with its code. The
-// usage text ends the run the same way, with code 0 and no further line.
+// usage text ends the run the same way, with code 0 and no further line. The detail, when there is one, says
+// on standard error what the line cannot: where in a file the fault is, or why a file did not open.
 #pragma once
 
 #include <exception>
@@ -14,19 +16,30 @@ namespace foncal {
 struct Failure : std::exception {
   std::string Line;  // empty when nothing more is to be printed
   int ExitCode = 1;
+  std::string Detail;  // for standard error; empty when the line says it all
 
-  Failure(std::string line, int exit_code) : Line(std::move(line)), ExitCode(exit_code) {}
+  Failure(std::string line, int exit_code, std::string detail = {})
+      : Line(std::move(line)), ExitCode(exit_code), Detail(std::move(detail)) {}
   const char* what() const noexcept override { return Line.c_str(); }
 };
 
-// The message for a file that cannot be opened, with its name in double quotes.
-inline Failure FileDoesNotExist(const std::string& name) {
-  return Failure("The File \"" + name + "\" does not exist.", 1);
+// The message for a file that cannot be opened, with its name in double quotes; the reason goes with it
+// when the file is there and still did not open (a directory, no permission).
+inline Failure FileDoesNotExist(const std::string& name, std::string reason = {}) {
+  return Failure("The File \"" + name + "\" does not exist.", 1,
+                 reason.empty() ? std::string() : name + ": " + reason);
 }
 
 // The message for a file that opened but then could not be read to its end.
 inline Failure FileCannotBeRead(const std::string& name) {
   return Failure("The File \"" + name + "\" cannot be read.", 1);
+}
+
+// The warning for a file whose lines end in line feeds alone, as Unix editors and text-mode transfers
+// leave them: it reads as one long line.
+inline std::string LineFeedsOnlyWarning(const std::string& name) {
+  return "warning: " + name + " has line feeds but no carriage return: its lines must end in CR LF, as DOS " +
+         "writes them (unix2dos converts it)";
 }
 
 }  // namespace foncal

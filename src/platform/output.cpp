@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace foncal {
@@ -15,26 +16,54 @@ void Emit(Output& out, const char* bytes, std::size_t size) {
   }
 }
 
-}  // namespace
-
-void Write(Output& out, std::string_view text) {
-  if (text.size() > out.Buffer.size() - out.Used) {
+// The bytes as they stand, through the buffer.
+void Put(Output& out, std::string_view bytes) {
+  if (bytes.size() > out.Buffer.size() - out.Used) {
     Emit(out, out.Buffer.data(), out.Used);
     out.Used = 0;
-    if (text.size() > out.Buffer.size()) {
-      Emit(out, text.data(), text.size());
+    if (bytes.size() > out.Buffer.size()) {
+      Emit(out, bytes.data(), bytes.size());
       return;
     }
   }
-  if (!text.empty()) {
-    std::memcpy(out.Buffer.data() + out.Used, text.data(), text.size());
-    out.Used += text.size();
+  if (!bytes.empty()) {
+    std::memcpy(out.Buffer.data() + out.Used, bytes.data(), bytes.size());
+    out.Used += bytes.size();
   }
+}
+
+}  // namespace
+
+void ConnectOutput(Output& out, int fd) {
+  out.Fd = fd;
+  out.Capture = nullptr;
+  out.Terminal = IsTerminal(fd);
+  out.Utf8 = out.Terminal && LocaleCharsetIsUtf8();
+}
+
+void Write(Output& out, std::string_view text) {
+  if (!out.Utf8) {
+    Put(out, text);
+    return;
+  }
+  std::string shown;
+  shown.reserve(3 * text.size());
+  for (const char c : text) {
+    AppendCp437AsUtf8(shown, static_cast<unsigned char>(c));
+  }
+  Put(out, shown);
 }
 
 void WriteLine(Output& out, std::string_view text) {
   Write(out, text);
-  Write(out, "\r\n");
+  Put(out, "\r\n");
+}
+
+void WriteDiagnostic(Output& errors, std::string_view text) {
+  Put(errors, "foncal: ");
+  Write(errors, text);
+  Put(errors, "\n");
+  Flush(errors);
 }
 
 bool Flush(Output& out) {

@@ -1,9 +1,14 @@
-// The one writer of standard output.
+// The one writer of standard output, and of the diagnostics on standard error.
 //
 // Every line the program writes, the banner, the messages and the report alike, ends with CR LF on every
 // host: the report is code page 437 text for DOS screens and printers, and users compare it as bytes. The
 // bytes go out unchanged, never through a locale. Output is buffered,
 // and a failed write is remembered so that the run can end with a failure instead of reporting success.
+//
+// Text stays bytes inside the program. Only here, on the way out to a terminal whose character set is UTF-8,
+// is every byte written as the UTF-8 form of the code page 437 character it stands for, so that the report's
+// rules and shades show as they would on a PC; the line ends stay CR LF. A pipe, a file, or a terminal with
+// any other character set gets the bytes unchanged.
 #pragma once
 
 #include <array>
@@ -16,13 +21,23 @@ namespace foncal {
 struct Output {
   int Fd = 1;                      // where the bytes go, unless Capture is set
   std::string* Capture = nullptr;  // tests and in-process runs collect the bytes here
+  bool Terminal = false;           // a person reads the bytes as they come
+  bool Utf8 = false;               // every byte goes out as the UTF-8 form of its code page 437 character
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;
   int Error = 0;  // the error number of the first failed write, 0 while all went well
 };
 
+// Sends the output to an open file of the host, and tells what is at the other end.
+void ConnectOutput(Output& out, int fd);
+
 void Write(Output& out, std::string_view text);
+
+// The text and CR LF.
 void WriteLine(Output& out, std::string_view text);
+
+// A line for the person at the keyboard, on standard error: "foncal: ", the text and a line feed, at once.
+void WriteDiagnostic(Output& errors, std::string_view text);
 
 // Writes what is buffered; false when any write of the run has failed.
 bool Flush(Output& out);

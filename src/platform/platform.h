@@ -24,8 +24,15 @@ void IgnoreBrokenPipe();
 
 // --- Files -------------------------------------------------------------------------------------------------
 
-// Opens a file for reading. Directories do not open. Returns the descriptor, or -1.
-int OpenForReading(const std::string& path);
+// Opens a file for reading. Directories do not open. Returns the descriptor, or -1 with the reason in
+// `error` (an errno value).
+int OpenForReading(const std::string& path, int& error);
+
+// A descriptor of its own for standard input, to read the log from a pipe; -1 when there is none.
+int OpenStandardInput();
+
+// The host's words for an errno value.
+std::string ErrorText(int error);
 
 // Reads up to `size` bytes; returns the count (0 at the end) or -1 on a read error.
 long ReadBytes(int fd, char* buffer, std::size_t size);
@@ -37,6 +44,18 @@ int WriteAllBytes(int fd, const char* bytes, std::size_t size);
 
 // True for an existing regular file, links followed.
 bool FileExists(const std::string& name);
+
+// True when something exists under the name, a directory or anything else.
+bool NameExists(const std::string& name);
+
+// --- Terminals ---------------------------------------------------------------------------------------------
+
+// True when the descriptor is a terminal that a person reads.
+bool IsTerminal(int fd);
+
+// True when the character set of the user's locale (LC_ALL over LC_CTYPE over LANG) is UTF-8. The
+// program's own locale is left as it is, so no library call starts treating bytes by it.
+bool LocaleCharsetIsUtf8();
 
 // --- File names --------------------------------------------------------------------------------------------
 

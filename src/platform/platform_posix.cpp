@@ -1,13 +1,17 @@
 #include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <link.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -51,20 +55,31 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-int OpenForReading(const std::string& path) {
+int OpenForReading(const std::string& path, int& error) {
   int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
+    error = errno;
     return -1;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
     return -1;
   }
+  error = 0;
   return fd;
+}
+
+int OpenStandardInput() {
+  return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+std::string ErrorText(int error) {
+  return std::strerror(error);  // the program's locale is "C": the words are the same on every system
 }
 
 long ReadBytes(int fd, char* buffer, std::size_t size) {
@@ -100,6 +115,37 @@ int WriteAllBytes(int fd, const char* bytes, std::size_t size) {
 bool FileExists(const std::string& name) {
   struct stat info {};
   return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NameExists(const std::string& name) {
+  struct stat info {};
+  return !name.empty() && ::stat(name.c_str(), &info) == 0;
+}
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+bool LocaleCharsetIsUtf8() {
+  // The locale the environment names, looked at in a locale object of its own.
+  if (const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    const std::string_view charset = ::nl_langinfo_l(CODESET, user);
+    const bool utf8 = charset == "UTF-8";
+    ::freelocale(user);
+    return utf8;
+  }
+  // A locale that is named but not installed: its name tells the character set, as in "en_US.UTF-8".
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      std::string name = value;
+      for (char& c : name) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+      return name.find(".UTF-8") != std::string::npos || name.find(".UTF8") != std::string::npos;
+    }
+  }
+  return false;
 }
 
 std::string CurrentDirectory() {
@@ -170,11 +216,24 @@ std::string FindDefaultFile(std::initializer_list<std::string_view> names) {
   return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
 }
 
-// "/" begins every absolute path, and an option never names an existing file: an argument that begins
-// with "/" and names one is the log.
+// "/" begins every absolute path, and so does every option. An argument that begins with "/" is a file
+// name when it names an existing file, or when the text before its second "/" names an existing directory:
+// /var/log/q.log is a log that is not there, while /P/etc/foncal/tariffs is the option /P, for there is no
+// directory /P.
 bool IsHostFileArgument(std::string_view argument, std::string_view current_directory) {
-  return !argument.empty() && argument.front() == '/' &&
-         IsExistingNonDirectory(ExpandPath(argument, current_directory));
+  if (argument.empty() || argument.front() != '/') {
+    return false;
+  }
+  if (IsExistingNonDirectory(ExpandPath(argument, current_directory))) {
+    return true;
+  }
+  const std::size_t second = argument.find('/', 1);
+  if (second == std::string_view::npos) {
+    return false;
+  }
+  struct stat info {};
+  const std::string directory = ExpandPath(argument.substr(0, second), current_directory);
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string_view> OwnReadOnlyImage() {

@@ -19,6 +19,8 @@ void StartReading(TextFile& file, const std::string& name) {
   file.Begin = file.End = 0;
   file.SourceDone = false;
   file.LineFeedPending = false;
+  file.SawCarriageReturn = false;
+  file.SawLineFeed = false;
 }
 
 // Brings the next block in when the current one is used up. A Ctrl-Z ends the file where it stands.
@@ -50,6 +52,13 @@ void Refill(TextFile& file) {
   if (const void* stop = std::memchr(file.Block.get(), kCtrlZ, count)) {
     file.End = static_cast<std::size_t>(static_cast<const char*>(stop) - file.Block.get());
     file.SourceDone = true;
+  }
+  // Once both have been seen, the test costs nothing more.
+  if (!file.SawCarriageReturn) {
+    file.SawCarriageReturn = std::memchr(file.Block.get(), kCarriageReturn, file.End) != nullptr;
+  }
+  if (!file.SawLineFeed) {
+    file.SawLineFeed = std::memchr(file.Block.get(), kLineFeed, file.End) != nullptr;
   }
 }
 
@@ -84,8 +93,25 @@ TextFile::~TextFile() {
 
 bool OpenTextFile(TextFile& file, const std::string& path, const std::string& name) {
   CloseTextFile(file);
-  file.Fd = OpenForReading(path);
+  file.Fd = OpenForReading(path, file.OpenError);
   if (file.Fd < 0) {
+    return false;
+  }
+  file.Memory = {};
+  StartReading(file, name);
+  return true;
+}
+
+Failure OpenFailure(const TextFile& file, const std::string& path) {
+  const bool there = file.OpenError != 0 && NameExists(path);
+  return FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "");
+}
+
+bool OpenTextStandardInput(TextFile& file, const std::string& name) {
+  CloseTextFile(file);
+  file.Fd = OpenStandardInput();
+  if (file.Fd < 0) {
+    file.OpenError = 0;
     return false;
   }
   file.Memory = {};

@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,14 +75,31 @@ struct TextFile {
 
   std::array<char, kMaxLineLength> Line{};  // a line that crossed the edge of a block
 
+  int OpenError = 0;  // why the file did not open (an errno value), 0 when it opened
+  // What the bytes read so far held: a file written with line feeds alone reads as one long line.
+  bool SawCarriageReturn = false;
+  bool SawLineFeed = false;
+
   TextFile() = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 };
 
-// Opens the named file; false when it cannot be opened (missing, unreadable, or a directory).
+// Opens the named file; false when it cannot be opened (missing, unreadable, or a directory), with the
+// reason in OpenError.
 bool OpenTextFile(TextFile& file, const std::string& path, const std::string& name);
+
+// The failure for a file that did not open: "does not exist", and the reason when the file is there.
+Failure OpenFailure(const TextFile& file, const std::string& path);
+
+// Reads standard input as the file; false when there is none.
+bool OpenTextStandardInput(TextFile& file, const std::string& name);
+
+// True when the bytes read held line feeds but no carriage return: lines written for another system.
+inline bool HasLineFeedsOnly(const TextFile& file) {
+  return file.SawLineFeed && !file.SawCarriageReturn;
+}
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);

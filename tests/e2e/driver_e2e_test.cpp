@@ -124,7 +124,7 @@ TEST(Driver, UsageBeforeAnyFailure) {
                            " Options :",
                            " /P[File]          - The file that contains BBS Name,Cust,Period of time",
                            "                     (in Minutes)",
-                           "                     The default file is \"FCTAXAS.\", /P for no TAX file",
+                           "                     The default file is \"FCTAXES.\", /P for no TAX file",
                            " /FDD-MM-AA        - First day to analyse",
                            " /UDD-MM-AA        - Last day to analyse",
                            " /CCost,Min[,Unid] - Tax used when the BBS is not in the TAX file",

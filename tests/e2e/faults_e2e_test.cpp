@@ -17,7 +17,7 @@ std::string TotalsLine(const Result& result) {
 TEST(Faults, AFailedWriteIsAFailure) {
   TempDir dir;
   dir.Write("QMODEM.LOG", LogCall("A", "2400-N81", "00:01:00"));
-  const Result full = RunIn(dir.Path, {}, FONCAL_PROGRAM, "/dev/full");
+  const Result full = RunIn(dir.Path, {"/P"}, FONCAL_PROGRAM, "/dev/full");
   EXPECT_EQ(full.ExitCode, 1);
   EXPECT_EQ(full.Err, "foncal: cannot write the output: No space left on device\n");
 }
@@ -25,7 +25,7 @@ TEST(Faults, AFailedWriteIsAFailure) {
 TEST(Faults, AClosedPipeIsAFailure) {
   TempDir dir;
   dir.Write("QMODEM.LOG", "");
-  const Result closed = RunIn(dir.Path, {}, FONCAL_PROGRAM, kClosedPipe);
+  const Result closed = RunIn(dir.Path, {"/P"}, FONCAL_PROGRAM, kClosedPipe);
   EXPECT_EQ(closed.ExitCode, 1);
   EXPECT_EQ(closed.Err, "foncal: cannot write the output: Broken pipe\n");
 }

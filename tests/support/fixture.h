@@ -27,9 +27,17 @@ struct Result {
 // Given as stdout_path: standard output is a pipe whose reading end is already closed.
 inline const std::string kClosedPipe = "<closed pipe>";
 
-// Runs a program with the arguments in the directory; its standard output goes to `stdout_path` when set.
+// Runs a program with the arguments in the directory; its standard output goes to `stdout_path` when set,
+// its standard input comes from `stdin_path` (else /dev/null).
 Result RunIn(const std::string& directory, const std::vector<std::string>& arguments,
-             const std::string& program = FONCAL_PROGRAM, const std::string& stdout_path = "");
+             const std::string& program = FONCAL_PROGRAM, const std::string& stdout_path = "",
+             const std::string& stdin_path = "");
+
+// Runs the program with its standard output on a pseudo-terminal in raw mode, so that Out holds the very
+// bytes the program wrote, and with the locale variables (LC_ALL, LC_CTYPE, LANG) given instead of the
+// test's own, as "LANG=C.UTF-8".
+Result RunOnTerminal(const std::string& directory, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& locale);
 
 // The two banner lines every run begins with.
 std::string Banner();

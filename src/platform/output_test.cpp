@@ -1,0 +1,81 @@
+#include "platform/output.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace foncal {
+namespace {
+
+std::string Shown(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    AppendCp437AsUtf8(text, static_cast<unsigned char>(c));
+  }
+  return text;
+}
+
+// The host's own CP437 converter, where it has one.
+bool ConvertWithIconv(const std::string& bytes, std::string& converted) {
+  const iconv_t converter = ::iconv_open("UTF-8", "CP437");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    return false;
+  }
+  std::string in = bytes;
+  converted.assign(4 * bytes.size(), '\0');
+  char* from = in.data();
+  char* to = converted.data();
+  std::size_t from_left = in.size();
+  std::size_t to_left = converted.size();
+  const bool done = ::iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1);
+  ::iconv_close(converter);
+  converted.resize(converted.size() - to_left);
+  return done;
+}
+
+TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {
+  std::string bytes;
+  for (int c = 0x20; c <= 0xFF; ++c) {
+    if (c != 0x7F) {  // the converter passes DEL through as a control; the PC showed a house
+      bytes += static_cast<char>(c);
+    }
+  }
+  std::string expected;
+  if (!ConvertWithIconv(bytes, expected)) {
+    GTEST_SKIP() << "no CP437 converter on this host";
+  }
+  EXPECT_EQ(Shown(bytes), expected);
+}
+
+TEST(Cp437, ControlBytesShowAsTheirGlyphs) {
+  const std::pair<char, const char*> cases[] = {
+      {'\0', " "},          {'\x01', "\u263A"}, {'\n', "\u25D9"}, {'\r', "\u266A"},
+      {'\x1B', "\u2190"},   {'\x7F', "\u2302"}, {'\xC4', "\u2500"}, {'\xB0', "\u2591"},
+      {'\xFF', "\u00A0"},
+  };
+  for (const auto& [byte, shown] : cases) {
+    EXPECT_EQ(Shown(std::string(1, byte)), shown) << static_cast<int>(static_cast<unsigned char>(byte));
+  }
+}
+
+TEST(Output, MapsTheTextButNotTheLineEnds) {
+  std::string bytes;
+  Output out;
+  out.Capture = &bytes;
+  out.Utf8 = true;
+  WriteLine(out, "\xC4\x1B\n");
+  WriteDiagnostic(out, "\xB1");
+  Flush(out);
+  EXPECT_EQ(bytes, "\u2500\u2190\u25D9\r\nfoncal: \u2592\n");
+  bytes.clear();
+  out.Utf8 = false;
+  WriteLine(out, "\xC4\x1B\n");
+  Flush(out);
+  EXPECT_EQ(bytes, "\xC4\x1B\n\r\n");
+}
+
+}  // namespace
+}  // namespace foncal

@@ -1,0 +1,196 @@
+// At home on a Unix terminal: a readable report, the Unix conventions, and diagnostics that say why.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
+const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Canonical(const std::string& path) {
+  return std::filesystem::canonical(path).string();
+}
+
+// The bytes as the host's own converter turns CP437 into UTF-8.
+std::string Cp437ToUtf8(const std::string& bytes) {
+  const iconv_t converter = ::iconv_open("UTF-8", "CP437");
+  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  std::string in = bytes;
+  std::string out(4 * bytes.size(), '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t from_left = in.size();
+  std::size_t to_left = out.size();
+  ::iconv(converter, &from, &from_left, &to, &to_left);
+  ::iconv_close(converter);
+  out.resize(out.size() - to_left);
+  return out;
+}
+
+TEST(Terminal, AUtf8TerminalShowsTheReportInUtf8) {
+  const std::string report = ReadFile(kExamples + "/REPORT.TXT");
+  const Result shown = RunOnTerminal(kExamples, {"/C0.12,3"}, {"LANG=C.UTF-8"});
+  EXPECT_EQ(shown.ExitCode, 0);
+  EXPECT_EQ(shown.Out, Cp437ToUtf8(report));  // every line still ends in CR LF
+  EXPECT_NE(shown.Out.find("\u2500\u2500\u2500"), std::string::npos);
+  EXPECT_NE(shown.Out.find("\u2591\u2591"), std::string::npos);
+  EXPECT_NE(shown.Out.find("\u2592\u2592"), std::string::npos);
+  EXPECT_NE(shown.Out.find("\u2593\u2593"), std::string::npos);
+  EXPECT_EQ(shown.Err, "");
+
+  // LC_ALL over LANG, and a terminal of another character set: the bytes as they are.
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LANG=C.UTF-8", "LC_ALL=C"}).Out, report);
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LC_CTYPE=C", "LANG=C.UTF-8"}).Out, report);
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {}).Out, report);
+  // Through a pipe or into a file, the exact bytes too.
+  EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Out, report);
+}
+
+TEST(Terminal, NoByteOfALogActsAsATerminalControl) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("EVIL\x1B[2JBBS\x07", "2400-N81", "00:01:00"));
+  const Result shown = RunOnTerminal(dir.Path, {"/P"}, {"LANG=C.UTF-8"});
+  EXPECT_EQ(shown.ExitCode, 0);
+  EXPECT_EQ(shown.Out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(shown.Out.find('\x07'), std::string::npos);
+  EXPECT_NE(shown.Out.find("EVIL\u2190[2JBBS\u2022"), std::string::npos);
+  // On a terminal a failure is told once, on standard output.
+  const Result missing = RunOnTerminal(dir.Path, {"missing.log"}, {"LANG=C.UTF-8"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_NE(missing.Out.find("does not exist.\r\n"), std::string::npos);
+  EXPECT_EQ(missing.Err, "");
+}
+
+TEST(UnixConventions, HelpAndVersion) {
+  TempDir dir;
+  const Result help = RunIn(dir.Path, {"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Out, RunIn(dir.Path, {"/H"}).Out);
+  const Result version = RunIn(dir.Path, {"--version", "/X"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, Banner());
+  EXPECT_EQ(version.Err, "");
+  for (const char* other : {"--verbose", "--", "--help=x"}) {
+    const Result invalid = RunIn(dir.Path, {other});
+    EXPECT_EQ(invalid.ExitCode, 1) << other;
+    EXPECT_EQ(invalid.Out, Banner() + "Invalid Option: --\r\n") << other;
+  }
+}
+
+TEST(UnixConventions, AnAbsolutePathIsTheLogEvenWhenItIsNotThere) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  const std::string missing = Canonical(dir.Path) + "/sub/../nosuch.log";
+  const Result result = RunIn(dir.Path, {missing});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, Banner() + "The File \"" + Canonical(dir.Path) + "/nosuch.log\" does not exist.\r\n");
+  // No directory /P: the option /P with its file name.
+  const Result tariffs = RunIn(dir.Path, {"/P/etc/foncal/tariffs"});
+  EXPECT_EQ(tariffs.Out, Banner() + "The File \"/etc/foncal/tariffs\" does not exist.\r\n");
+  // A lone "/" is still no file.
+  EXPECT_EQ(RunIn(dir.Path, {"/"}).Out, Banner() + "Invalid Option: /\r\n");
+}
+
+TEST(UnixConventions, ADashReadsTheLogFromStandardInput) {
+  TempDir dir;
+  dir.Write("piped", kOneCall);
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\n");
+  const Result piped = RunIn(dir.Path, {"-"}, FONCAL_PROGRAM, "", dir.File("piped"));
+  EXPECT_EQ(piped.ExitCode, 0);
+  EXPECT_EQ(piped.Out, RunIn(dir.Path, {"piped"}).Out);
+  EXPECT_NE(piped.Out.find("SAMPLE BBS                      3.15   00:26:26     1     9"), std::string::npos);
+  EXPECT_EQ(piped.Err, "");
+  // A later file argument wins over it, as over any file argument.
+  EXPECT_EQ(RunIn(dir.Path, {"-", "missing.log"}, FONCAL_PROGRAM, "", dir.File("piped")).ExitCode, 1);
+}
+
+TEST(Diagnostics, AFailureIsToldOnStandardErrorWhenTheOutputIsAFile) {
+  TempDir dir;
+  const Result missing = RunIn(dir.Path, {});
+  EXPECT_EQ(missing.Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
+  EXPECT_EQ(missing.Err, "foncal: The File \"QMODEM.LOG\" does not exist.\n");
+  const Result option = RunIn(dir.Path, {"/X"});
+  EXPECT_EQ(option.Err, "foncal: Invalid Option: /X\n");
+  EXPECT_EQ(RunIn(dir.Path, {"/H"}).Err, "");  // the usage text is no failure
+}
+
+TEST(Diagnostics, AFileThatIsThereButDoesNotOpenSaysWhy) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("logs"));
+  const Result result = RunIn(dir.Path, {"logs"});
+  const std::string name = Canonical(dir.Path) + "/logs";
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err,
+            "foncal: The File \"" + name + "\" does not exist.\nfoncal: " + name + ": Is a directory\n");
+  const Result on_terminal = RunOnTerminal(dir.Path, {"logs"}, {});
+  EXPECT_EQ(on_terminal.Err, "foncal: " + name + ": Is a directory\n");
+}
+
+TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
+  TempDir dir;
+  std::string unix_log = kOneCall;
+  for (std::size_t at = unix_log.find("\r\n"); at != std::string::npos; at = unix_log.find("\r\n", at)) {
+    unix_log.erase(at, 1);
+  }
+  dir.Write("unix.log", unix_log);
+  dir.Write("dos.log", kOneCall);
+  dir.Write("unix-tariffs", "SAMPLE BBS,0.35,3\n");
+  const std::string warning =
+      " has line feeds but no carriage return: its lines must end in CR LF, as DOS "
+      "writes them (unix2dos converts it)\n";
+  const Result log = RunIn(dir.Path, {"unix.log", "/P"});
+  EXPECT_EQ(log.ExitCode, 0);
+  EXPECT_EQ(log.Err, "foncal: warning: " + Canonical(dir.Path) + "/unix.log" + warning);
+  const Result tariffs = RunIn(dir.Path, {"dos.log", "/Punix-tariffs"});
+  EXPECT_EQ(tariffs.ExitCode, 1);
+  EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
+                             "foncal: The file format is invalid.\n"
+                             "foncal: unix-tariffs, line 1: the period \"3\n\" is not a number\n");
+}
+
+TEST(Diagnostics, NoTariffFileAndNoDefaultTariff) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  const Result none = RunIn(dir.Path, {});
+  EXPECT_EQ(none.ExitCode, 0);
+  EXPECT_EQ(
+      none.Err,
+      "foncal: note: no tariff file: FCTAXES is not in the current directory and no /C was given, so every "
+      "cost is 0; /P says that no tariff file is wanted\n");
+  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Err, "");
+  EXPECT_EQ(RunIn(dir.Path, {"/C0.1,3"}).Err, "");
+  dir.Write("fctaxes", "SAMPLE BBS,0.35,3\r\n");
+  EXPECT_EQ(RunIn(dir.Path, {}).Err, "");  // a normal run writes nothing on standard error
+}
+
+TEST(Diagnostics, AMalformedTariffFileSaysWhereAlsoOnATerminal) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("FCTAXES", "; tariffs\r\nSAMPLE BBS,0.35,3\r\nNIGHT OWL,O.12,3\r\n");
+  const Result file = RunIn(dir.Path, {});
+  EXPECT_EQ(file.ExitCode, 1);
+  EXPECT_EQ(file.Out, Banner() + "The file format is invalid.\r\n");
+  EXPECT_EQ(
+      file.Err,
+      "foncal: The file format is invalid.\nfoncal: FCTAXES, line 3: the cost \"O.12\" is not a number\n");
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\n\r\n");
+  EXPECT_EQ(
+      RunOnTerminal(dir.Path, {}, {}).Err,
+      "foncal: FCTAXES, line 2: the name \"\" has no cost and period after it (an empty line is an entry "
+      "too)\n");
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
