@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The speed benchmark: builds the release program, generates a realistic log once (about 1 GiB unless a size
-# in bytes is given), warms the page cache, and times foncal against `wc -l` on the same file in the same run.
-# Prints both medians, their ratio, foncal's peak resident memory, and the time of a small log.
+# in bytes is given), warms the page cache, and times foncal and `wc -l` on the same file, paired in one
+# hyperfine run with warm-up. Prints both medians, their ratio, foncal's peak resident memory, and the time of
+# a small log.
 #
 #   bash bench/run.sh [BYTES]
 set -euo pipefail
@@ -23,22 +24,27 @@ if [ ! -f "$log" ] || [ ! -f "$tariffs" ]; then
 fi
 cat "$log" > /dev/null
 
-# The median of the wall times of `runs` runs of a command, in seconds.
-median() {
+# Medians of the wall times, in seconds, of each command given, over `runs` runs. With hyperfine the commands
+# run paired in one invocation, after warm-up runs, so they meet the same machine.
+medians() {
   if command -v hyperfine > /dev/null; then
-    hyperfine -N --style none --warmup 2 --runs "$runs" --export-csv "$out/time.csv" "$1" > /dev/null
-    awk -F, 'NR == 2 { print $4 }' "$out/time.csv"
+    hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$out/time.json" "$@" > /dev/null
+    python3 -c '
+import json, statistics, sys
+for result in json.load(open(sys.argv[1]))["results"]:
+    print(statistics.median(result["times"]))' "$out/time.json"
   else
-    for _ in $(seq "$runs"); do
-      /usr/bin/time -f %e sh -c "$1 > /dev/null" 2>&1 | tail -n 1
-    done | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+    for command in "$@"; do
+      for _ in $(seq "$runs"); do
+        /usr/bin/time -f %e sh -c "$command > /dev/null" 2>&1 | tail -n 1
+      done | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+    done
   fi
 }
 
-wc_median=$(median "wc -l $log")
-foncal_median=$(median "$program $log /P$tariffs")
+read -r wc_median foncal_median < <(medians "wc -l $log" "$program $log /P$tariffs" | paste -sd ' ')
 peak_kib=$(/usr/bin/time -v "$program" "$log" "/P$tariffs" 2>&1 > /dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')
-small_median=$(cd examples && median "../$program /C0.12,3")
+small_median=$(cd examples && medians "../$program /C0.12,3")
 
 echo "log:                $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
 awk -v w="$wc_median" -v f="$foncal_median" -v m="$peak_kib" -v s="$small_median" 'BEGIN {

@@ -52,15 +52,18 @@ TEST(TariffLine, RejectedLinesNameTheFieldAtFault) {
     const char* description;
   };
   const Case cases[] = {
-      {"", TariffField::Name, "the name \"\" has no cost and period after it (an empty line is an entry too)"},
+      {"", TariffField::Name,
+       "the name \"\" has no cost and period after it (an empty line is an entry too)"},
       {"Night Owl", TariffField::Name, "the name \"Night Owl\" has no cost and period after it"},
       {"Night Owl,1.20", TariffField::Period, "the period after the cost is missing"},
       {"X,1;2,3", TariffField::Cost, "the cost \"1;2\" is not a number"},
       {"X,,3", TariffField::Cost, "the cost \"\" is not a number"},
       {"X,1,", TariffField::Period, "the period \"\" is not a number"},
       {"X,1,3\n", TariffField::Period, "the period \"3\n\" is not a number"},
-      {"Night Owl,1.20,3, ", TariffField::UnitsPerCharge, "the units per charge \" \" are not a whole number"},
-      {"NIGHT OWL,1.2,3,2,5", TariffField::UnitsPerCharge, "the units per charge \"2,5\" are not a whole number"},
+      {"Night Owl,1.20,3, ", TariffField::UnitsPerCharge,
+       "the units per charge \" \" are not a whole number"},
+      {"NIGHT OWL,1.2,3,2,5", TariffField::UnitsPerCharge,
+       "the units per charge \"2,5\" are not a whole number"},
       {"X,1,3,x", TariffField::UnitsPerCharge, "the units per charge \"x\" are not a whole number"},
       {"X,1,3,2 x", TariffField::UnitsPerCharge, "the units per charge \"2 x\" are not a whole number"},
   };
@@ -116,8 +119,9 @@ TEST_F(TariffFileTest, FailuresEndTheRun) {
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Line, "The file format is invalid.");
-    EXPECT_EQ(failure.Detail,
-              path_ + ", line 3: the name \"\" has no cost and period after it (an empty line is an entry too)");
+    EXPECT_EQ(
+        failure.Detail,
+        path_ + ", line 3: the name \"\" has no cost and period after it (an empty line is an entry too)");
   }
   EXPECT_EQ(errors_, "");
   EXPECT_THROW(Read(tariffs, testing::TempDir()), Failure);  // a directory does not open

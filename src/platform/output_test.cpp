@@ -52,9 +52,8 @@ TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {
 
 TEST(Cp437, ControlBytesShowAsTheirGlyphs) {
   const std::pair<char, const char*> cases[] = {
-      {'\0', " "},          {'\x01', "\u263A"}, {'\n', "\u25D9"}, {'\r', "\u266A"},
-      {'\x1B', "\u2190"},   {'\x7F', "\u2302"}, {'\xC4', "\u2500"}, {'\xB0', "\u2591"},
-      {'\xFF', "\u00A0"},
+      {'\0', " "},        {'\x01', "\u263A"}, {'\n', "\u25D9"},   {'\r', "\u266A"},   {'\x1B', "\u2190"},
+      {'\x7F', "\u2302"}, {'\xC4', "\u2500"}, {'\xB0', "\u2591"}, {'\xFF', "\u00A0"},
   };
   for (const auto& [byte, shown] : cases) {
     EXPECT_EQ(Shown(std::string(1, byte)), shown) << static_cast<int>(static_cast<unsigned char>(byte));

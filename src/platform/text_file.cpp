@@ -15,7 +15,9 @@ constexpr char kCtrlZ = '\x1A';
 
 void StartReading(TextFile& file, const std::string& name) {
   file.Name = name;
-  file.Block = std::make_unique<char[]>(std::max<std::size_t>(file.BlockSize, 1) + kScanWidth);
+  const std::size_t size = std::max<std::size_t>(file.BlockSize, 1) + kScanWidth;
+  // Zeroed, so that a scan past the end of the bytes read never looks at memory nobody wrote.
+  file.Block.reset(new (std::align_val_t{kBlockAlignment}) char[size]());
   file.Begin = file.End = 0;
   file.SourceDone = false;
   file.LineFeedPending = false;

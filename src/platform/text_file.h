@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ namespace foncal {
 
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+// The read block starts on a page: the kernel copies a file into a page-aligned buffer several times faster
+// than into one a few bytes off.
+constexpr std::size_t kBlockAlignment = 4096;
+
+struct BlockDeleter {
+  void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kBlockAlignment}); }
+};
 constexpr std::size_t kScanWidth = 64;  // the block has this much room after its end, so a scan may overrun
 
 // One bit for every CR among the 64 bytes from p; bits from `available` on are cleared.
@@ -64,7 +72,7 @@ struct TextFile {
   std::string_view Memory;  // the bytes of a file held in memory, when Fd is -1
   std::size_t MemoryPos = 0;
 
-  std::unique_ptr<char[]> Block;
+  std::unique_ptr<char[], BlockDeleter> Block;
   std::size_t BlockSize = kDefaultBlockSize;
   // Where the slow paths stand: the unread bytes of the block are [Begin, End). While a LineReader reads
   // in the fast path, its own Begin runs ahead of this one.

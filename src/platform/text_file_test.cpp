@@ -118,6 +118,12 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
   }
 }
 
+TEST(TextFile, TheReadBlockStartsOnAPage) {
+  TextFile file;
+  OpenTextMemory(file, "a\r\n", "test");
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.Block.get()) % kBlockAlignment, 0u);
+}
+
 TEST(TextFile, ADirectoryDoesNotOpen) {
   TextFile file;
   EXPECT_FALSE(OpenTextFile(file, "/", "/"));
