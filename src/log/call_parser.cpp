@@ -10,20 +10,9 @@ namespace {
 constexpr std::size_t kValueColumn = 39;
 constexpr std::size_t kElapsedColumn = 36;
 
-// What the parser keeps of the last line read: its marker and, for "Elapsed Online", the time it gives.
-// The line itself is not needed once it has been looked at.
-struct LineMarks {
-  Marker Mark = Marker::None;
-  std::int32_t ElapsedSeconds = 0;
-};
-
-// Kept inline: it runs for every line of the log.
-[[gnu::always_inline]] inline LineMarks MarksOf(std::string_view line) {
-  LineMarks marks{MarkerOf(line), 0};
-  if (marks.Mark == Marker::ElapsedOnline) {
-    marks.ElapsedSeconds = TimeTextToSeconds(FromColumn(line, kElapsedColumn).substr(0, 8));
-  }
-  return marks;
+// The time online of an "Elapsed Online" line, from columns 36 to 43.
+std::int32_t ElapsedSeconds(std::string_view line) {
+  return TimeTextToSeconds(FromColumn(line, kElapsedColumn).substr(0, 8));
 }
 
 }  // namespace
@@ -55,60 +44,74 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
   speeds.SpeedIndex = 0;
   speeds.SpeedCounts.fill(0);
   ResetBbsTable(bbs, tariffs);
-  LineMarks current;  // the marks of the empty text
-  // The reader and the date cache are locals of the pass, so that they live in registers.
-  LineReader lines = ReadLines(log);
-  DateCache dates;
-  while (!AtEnd(lines)) {
-    BbsRecord& call = bbs.CurrentCall;
+  BbsRecord& call = bbs.CurrentCall;
+  const auto start_call = [&] {
     call.Name.Assign({});
     call.Phone.Assign({});
     call.Seconds = 0;
     call.Cost = 0;
     call.UnitsPerCharge = 1;
-
-    // The stretch before "Online": a new line is tested for the field markers at once, and for "Online" only
-    // at the top of the next round. Each field line overwrites an earlier one of its kind.
-    while (!AtEnd(lines)) {
-      if (current.Mark == Marker::Online) {
-        break;
-      }
-      const std::string_view line = ReadLogLine(lines, period, dates);
-      current = MarksOf(line);
-      switch (current.Mark) {
-        case Marker::ConnectedWith:
-          call.Name.Assign(FromColumn(line, kValueColumn));
-          break;
-        case Marker::PhoneNumber:
-          call.Phone.Assign(FromColumn(line, kValueColumn));
-          break;
-        case Marker::CommSpeed:
-          speeds.SpeedIndex = SpeedIndexOf(FromColumn(line, kValueColumn));
-          break;
-        default:
-          break;
-      }
-    }
-
-    // The online stretch: only the host-started marker and the end of the call count here.
-    speeds.HostMode = false;
-    while (!AtEnd(lines)) {
-      if (current.Mark == Marker::ElapsedOnline) {
-        break;
-      }
-      current = MarksOf(ReadLogLine(lines, period, dates));
-      if (current.Mark == Marker::HostStarted) {
-        speeds.HostMode = true;
-      }
-    }
-
-    if (current.Mark != Marker::ElapsedOnline) {
-      continue;  // the log ended before the call did
-    }
+  };
+  const auto complete_call = [&](std::int32_t seconds) {
     speeds.SpeedCounts[speeds.SpeedIndex] += 1;
     speeds.SpeedIndex = 0;
-    call.Seconds = current.ElapsedSeconds;
+    call.Seconds = seconds;
     ChargeCall(bbs, tariffs, speeds.HostMode);
+  };
+
+  // One pass, one line at a time, in one of two stretches. Before "Online" the field lines are gathered,
+  // each overwriting an earlier one of its kind, and "Online" starts the online stretch. There only the
+  // host-started marker and "Elapsed Online", which completes the call, count.
+  bool online = false;
+  // The last line of the stretch before "Online" read so far, when it was an "Elapsed Online" line: should
+  // the log end with it, it completes a call with what was gathered.
+  bool ended_before_online = false;
+  std::int32_t seconds_before_online = 0;
+
+  // The reader and the date cache are locals of the pass, so that they live in registers.
+  LineReader lines = ReadLines(log);
+  DateCache dates;
+  start_call();
+  while (!AtEnd(lines)) {
+    const std::string_view line = ReadLogLine(lines, period, dates);
+    const Marker marker = MarkerOf(line);
+    if (online) {
+      if (marker == Marker::ElapsedOnline) {
+        complete_call(ElapsedSeconds(line));
+        start_call();
+        online = false;
+      } else if (marker == Marker::HostStarted) {
+        speeds.HostMode = true;
+      }
+      continue;
+    }
+    ended_before_online = false;
+    switch (marker) {
+      case Marker::ConnectedWith:
+        call.Name.Assign(FromColumn(line, kValueColumn));
+        break;
+      case Marker::PhoneNumber:
+        call.Phone.Assign(FromColumn(line, kValueColumn));
+        break;
+      case Marker::CommSpeed:
+        speeds.SpeedIndex = SpeedIndexOf(FromColumn(line, kValueColumn));
+        break;
+      case Marker::Online:
+        online = true;
+        speeds.HostMode = false;
+        break;
+      case Marker::ElapsedOnline:
+        ended_before_online = true;
+        seconds_before_online = ElapsedSeconds(line);
+        break;
+      default:
+        break;
+    }
+  }
+  // A call the log cuts off before its "Elapsed Online" line is dropped, its speed included.
+  if (ended_before_online) {
+    speeds.HostMode = false;
+    complete_call(seconds_before_online);
   }
 }
 

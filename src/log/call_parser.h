@@ -55,29 +55,51 @@ bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
   return from_marker_column.size() >= N - 1 && std::memcmp(from_marker_column.data(), marker, N - 1) == 0;
 }
 
+// The first eight characters of a marker as one little-endian word; "Online" fills six of them.
+template <std::size_t N>
+constexpr std::uint64_t MarkerWord(const char (&marker)[N]) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 8 && i + 1 < N; ++i) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(marker[i])) << (8 * i);
+  }
+  return word;
+}
+
+constexpr std::uint64_t kSixCharacters = 0xFFFFFFFFFFFFu;
+
 }  // namespace marker_texts
 
 // The marker a line holds from column 21; a line too short for the whole marker, and the empty text, hold
 // none. Whatever follows the marker does not matter.
+//
+// It runs for every line of the log, so the first eight characters from column 21 are taken as one word and
+// compared with the markers' first words; only a line that matches one is compared to its end.
 inline Marker MarkerOf(std::string_view line) {
   using namespace marker_texts;
-  if (line.size() < kMarkerColumn - 1 + sizeof kOnline - 1) {
-    return Marker::None;  // too short for the shortest marker
+  constexpr std::size_t kShortest = kMarkerColumn - 1 + sizeof kOnline - 1;
+  if (line.size() < kShortest) {
+    return Marker::None;
   }
   const std::string_view rest = line.substr(kMarkerColumn - 1);
-  switch (rest.front()) {
-    case 'C':
+  if (rest.size() < 8) {
+    return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;  // too short for any other marker
+  }
+  std::uint64_t word = 0;
+  std::memcpy(&word, rest.data(), sizeof word);
+  if ((word & kSixCharacters) == MarkerWord(kOnline)) {
+    return Marker::Online;
+  }
+  switch (word) {
+    case MarkerWord(kConnectedWith):
       return HasMarker(rest, kConnectedWith) ? Marker::ConnectedWith : Marker::None;
-    case '+':
-      return HasMarker(rest, kPhoneNumber) ? Marker::PhoneNumber
-             : HasMarker(rest, kCommSpeed) ? Marker::CommSpeed
-                                           : Marker::None;
-    case 'O':
-      return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;
-    case '*':
-      return HasMarker(rest, kHostStarted) ? Marker::HostStarted : Marker::None;
-    case 'E':
+    case MarkerWord(kPhoneNumber):
+      return HasMarker(rest, kPhoneNumber) ? Marker::PhoneNumber : Marker::None;
+    case MarkerWord(kCommSpeed):
+      return HasMarker(rest, kCommSpeed) ? Marker::CommSpeed : Marker::None;
+    case MarkerWord(kElapsedOnline):
       return HasMarker(rest, kElapsedOnline) ? Marker::ElapsedOnline : Marker::None;
+    case MarkerWord(kHostStarted):
+      return HasMarker(rest, kHostStarted) ? Marker::HostStarted : Marker::None;
     default:
       return Marker::None;
   }

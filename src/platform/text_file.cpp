@@ -64,16 +64,9 @@ void Refill(TextFile& file) {
   }
 }
 
-// A reader where the slow paths left the file, with the bit mask of carriage returns started afresh.
+// A reader where the slow paths left the file.
 LineReader ReaderAt(TextFile& file) {
-  const char* block = file.Block.get();
-  return {&file,
-          block,
-          file.Begin,
-          file.End,
-          file.Begin,
-          CarriageReturnBits(block + file.Begin, file.End - file.Begin),
-          !file.LineFeedPending};
+  return {&file, file.Block.get(), file.Begin, file.End, !file.LineFeedPending};
 }
 
 void SkipPendingLineFeed(TextFile& file) {

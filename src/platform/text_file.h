@@ -63,7 +63,9 @@ inline std::uint64_t CarriageReturnBits(const char* p, std::size_t available) {
     bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
   }
 #endif
-  return available >= kScanWidth ? bits : bits & ((std::uint64_t{1} << available) - 1);
+  const std::uint64_t kept =
+      available >= kScanWidth ? ~std::uint64_t{0} : (std::uint64_t{1} << available) - 1;
+  return bits & kept;
 }
 
 struct TextFile {
@@ -119,15 +121,12 @@ struct LineReader {
   const char* Block = nullptr;
   std::size_t Begin = 0;  // the next unread byte of the block
   std::size_t End = 0;
-  // The carriage returns at or after Begin among the 64 bytes of the block from ScanBase, one bit each.
-  std::size_t ScanBase = 0;
-  std::uint64_t CrBits = 0;
-  bool Fast = false;  // the bits are valid and no line feed is pending
+  bool Fast = false;  // no line feed is pending
 };
 
 // The reader of a file just opened, before its first line.
 inline LineReader ReadLines(TextFile& file) {
-  return {&file, file.Block.get(), 0, 0, 0, 0, false};
+  return {&file, file.Block.get(), 0, 0, false};
 }
 
 struct LineAndReader {
@@ -151,20 +150,18 @@ inline bool AtEnd(LineReader& reader) {
 
 // The next line, up to 255 characters, and moves past its end. At the end of the file: the empty text.
 inline std::string_view ReadLine(LineReader& reader) {
-  // The common case: the whole line and the byte after its CR lie in the block.
+  // The common case: a line shorter than 64 characters, whose CR and the byte after it lie in the block.
+  // The carriage returns are looked for from the line's start, so that finding this line's end is no
+  // guess about which 64 bytes hold it.
   if (reader.Fast && reader.Begin < reader.End) {
-    while (reader.CrBits == 0 && reader.ScanBase + kScanWidth < reader.End) {
-      reader.ScanBase += kScanWidth;
-      reader.CrBits = CarriageReturnBits(reader.Block + reader.ScanBase, reader.End - reader.ScanBase);
-    }
-    if (reader.CrBits != 0) {
-      const std::size_t cr = reader.ScanBase + static_cast<std::size_t>(std::countr_zero(reader.CrBits));
+    const std::uint64_t bits = CarriageReturnBits(reader.Block + reader.Begin, reader.End - reader.Begin);
+    if (bits != 0) {
+      const std::size_t cr = reader.Begin + static_cast<std::size_t>(std::countr_zero(bits));
       if (cr + 1 < reader.End) {
-        reader.CrBits &= reader.CrBits - 1;
         const char* start = reader.Block + reader.Begin;
         const std::size_t length = cr - reader.Begin;
         reader.Begin = cr + 1 + (reader.Block[cr + 1] == '\n' ? 1 : 0);
-        return {start, length < kMaxLineLength ? length : kMaxLineLength};
+        return {start, length};
       }
     }
   }
