@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) try {
-  foncal::IgnoreBrokenPipe();
+  foncal::PrepareStandardStreams();
   foncal::Output out;
   foncal::ConnectOutput(out, 1);
   foncal::Output errors;

@@ -2,8 +2,9 @@
 //
 // The check sums the program's code and read-only data as the loader maps them. This tool computes the same
 // sum from the file: for ELF, the loadable segments without write permission, in the order of the program
-// headers, their file bytes without the file header. It writes the sum into the seal record, which lies in
-// the program's writable data where the sum does not reach, so sealing again gives the same file.
+// headers, their file bytes without the file header; for a Windows program, as platform/pe_image.h says. It
+// writes the sum into the seal record, which lies in the program's writable data where the sum does not
+// reach, so sealing again gives the same file.
 //
 // The tool reads the file as bytes and never runs it, so it serves a cross-built program as well. It writes
 // a new file beside the old one and renames it over it, so a failed write never leaves a damaged program.
@@ -19,7 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/checksum.h"
+#include "platform/checksum.h"
+#include "platform/pe_image.h"
 
 namespace {
 
@@ -96,32 +98,61 @@ int main(int argc, char** argv) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::uint64_t header_size = 0;
-  const auto segments = LoadableSegments(bytes, header_size);
-  if (!segments) {
-    return Fail(path + " is no 64-bit little-endian ELF program");
-  }
-  foncal::ChecksumState state;
+  // Where the seal record is, and the sum of the read-only image.
   std::optional<std::size_t> seal;
-  for (const Segment& segment : *segments) {
-    const std::string_view data = std::string_view(bytes).substr(segment.Offset, segment.Size);
-    if (segment.Writable) {
-      for (std::size_t at = data.find(foncal::kSealMagic); at != std::string_view::npos;
-           at = data.find(foncal::kSealMagic, at + 1)) {
-        if (seal) {
+  std::uint64_t sum = 0;
+  const auto find_seal = [&](std::uint64_t offset, std::uint64_t size) {
+    const std::string_view data = std::string_view(bytes).substr(offset, size);
+    for (std::size_t at = data.find(foncal::kSealMagic); at != std::string_view::npos;
+         at = data.find(foncal::kSealMagic, at + 1)) {
+      if (seal) {
+        return false;
+      }
+      seal = offset + at + foncal::kSealMagic.size();
+    }
+    return true;
+  };
+
+  std::uint64_t header_size = 0;
+  if (const auto segments = LoadableSegments(bytes, header_size)) {
+    foncal::ChecksumState state;
+    for (const Segment& segment : *segments) {
+      if (segment.Writable) {
+        if (!find_seal(segment.Offset, segment.Size)) {
           return Fail(path + " holds more than one seal record");
         }
-        seal = segment.Offset + at + foncal::kSealMagic.size();
+        continue;
       }
-      continue;
+      const std::string_view data = std::string_view(bytes).substr(segment.Offset, segment.Size);
+      const std::uint64_t skipped = segment.Offset < header_size ? header_size - segment.Offset : 0;
+      foncal::ChecksumUpdate(state, data.substr(std::min<std::uint64_t>(skipped, data.size())));
     }
-    const std::uint64_t skipped = segment.Offset < header_size ? header_size - segment.Offset : 0;
-    foncal::ChecksumUpdate(state, data.substr(std::min<std::uint64_t>(skipped, data.size())));
+    sum = foncal::ChecksumFinish(state);
+  } else if (const auto layout = foncal::pe::ReadLayout(bytes.data(), bytes.size())) {
+    // The bytes at a relative virtual address, found through the section that holds them in the file.
+    const auto at = [&](std::uint32_t rva, std::uint32_t size) -> const char* {
+      for (const foncal::pe::Section& section : layout->Sections) {
+        if (rva >= section.Rva && rva - section.Rva + std::uint64_t{size} <= section.Size &&
+            section.FileOffset + std::uint64_t{section.Size} <= bytes.size()) {
+          return bytes.data() + section.FileOffset + (rva - section.Rva);
+        }
+      }
+      return nullptr;
+    };
+    for (const foncal::pe::Section& section : layout->Sections) {
+      if ((section.Flags & foncal::pe::kWritable) != 0 &&
+          section.FileOffset + std::uint64_t{section.Size} <= bytes.size() &&
+          !find_seal(section.FileOffset, section.Size)) {
+        return Fail(path + " holds more than one seal record");
+      }
+    }
+    sum = foncal::pe::ReadOnlyChecksum(*layout, at);
+  } else {
+    return Fail(path + " is no 64-bit ELF or Windows program");
   }
   if (!seal || *seal + 8 > bytes.size()) {
     return Fail(path + " holds no seal record");
   }
-  std::uint64_t sum = foncal::ChecksumFinish(state);
   for (std::size_t i = 0; i < 8; ++i) {
     bytes[*seal + i] = static_cast<char>(sum & 0xFF);
     sum >>= 8;

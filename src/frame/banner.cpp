@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/checksum.h"
+#include "platform/checksum.h"
 
 namespace foncal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/checksum.h"
+#include "platform/checksum.h"
 
 namespace foncal {
 namespace {

@@ -38,7 +38,7 @@ void ConnectOutput(Output& out, int fd) {
   out.Fd = fd;
   out.Capture = nullptr;
   out.Terminal = IsTerminal(fd);
-  out.Utf8 = out.Terminal && LocaleCharsetIsUtf8();
+  out.Utf8 = out.Terminal && TerminalTakesUtf8();
 }
 
 void Write(Output& out, std::string_view text) {

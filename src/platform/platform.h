@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ namespace foncal {
 // The arguments after the program name, as the bytes the program works with.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-// Lets a write to a closed pipe fail with an error instead of ending the process.
-void IgnoreBrokenPipe();
+// Readies standard input and output for the run: a write to a closed pipe fails with an error instead of
+// ending the process, and the bytes pass unchanged (no text mode adds a CR before a LF).
+void PrepareStandardStreams();
 
 // --- Files -------------------------------------------------------------------------------------------------
 
@@ -53,9 +55,10 @@ bool NameExists(const std::string& name);
 // True when the descriptor is a terminal that a person reads.
 bool IsTerminal(int fd);
 
-// True when the character set of the user's locale (LC_ALL over LC_CTYPE over LANG) is UTF-8. The
-// program's own locale is left as it is, so no library call starts treating bytes by it.
-bool LocaleCharsetIsUtf8();
+// True when the terminal shows UTF-8 text as characters. On POSIX: the character set of the user's locale
+// (LC_ALL over LC_CTYPE over LANG) is UTF-8; the program's own locale is left as it is, so no library call
+// starts treating bytes by it. On Windows the console always does: its text is written as UTF-16.
+bool TerminalTakesUtf8();
 
 // --- File names --------------------------------------------------------------------------------------------
 
@@ -76,10 +79,11 @@ std::string FindDefaultFile(std::initializer_list<std::string_view> names);
 
 // --- The program itself ------------------------------------------------------------------------------------
 
-// The code and read-only data of the program's own image, as the loader mapped them: for ELF, the loadable
-// segments without write permission, in the order of the program headers, each from its file offset on, the
-// file header left out (it describes the sections, which strip and debug-link splits rewrite). Nothing is
-// read from a file. Empty when the host cannot tell.
-std::vector<std::string_view> OwnReadOnlyImage();
+// The checksum (checksum.h) of the code and read-only data of the program's own image, as the loader mapped
+// them; false when the host cannot tell. For ELF: the loadable segments without write permission, in the
+// order of the program headers, each from its file offset on, the file header left out (it describes the
+// sections, which strip and debug-link splits rewrite). For PE: as pe_image.h says. Nothing is read from a
+// file, so no /proc is needed.
+bool OwnImageChecksum(std::uint64_t& sum);
 
 }  // namespace foncal

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/checksum.h"
 #include "platform/platform.h"
 
 // The POSIX host. File names are bytes and case-sensitive; "/" is the only separator and begins every
@@ -126,7 +127,7 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
-bool LocaleCharsetIsUtf8() {
+bool TerminalTakesUtf8() {
   // The locale the environment names, looked at in a locale object of its own.
   if (const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
     const std::string_view charset = ::nl_langinfo_l(CODESET, user);
@@ -236,31 +237,52 @@ bool IsHostFileArgument(std::string_view argument, std::string_view current_dire
   return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::vector<std::string_view> OwnReadOnlyImage() {
-  std::vector<std::string_view> pieces;
+namespace {
+
+// The image is read as the loader mapped it, the padding between objects included, which AddressSanitizer
+// takes for reads out of the bounds of its objects: this reading is left out of its checks. The bytes are
+// summed one at a time, as the checksum is defined.
+__attribute__((no_sanitize("address"))) void SumImagePiece(ChecksumState& state, const char* start,
+                                                           std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(start);
+  for (std::size_t i = 0; i < size; ++i) {
+    ChecksumAddByte(state, static_cast<char>(bytes[i]));
+  }
+  state.Length += size;
+}
+
+}  // namespace
+
+bool OwnImageChecksum(std::uint64_t& sum) {
+  struct Visit {
+    ChecksumState State;
+    bool Found = false;
+  } visit;
   // The first object dl_iterate_phdr visits is the program itself.
   ::dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
-        auto& found = *static_cast<std::vector<std::string_view>*>(data);
+        auto& found = *static_cast<Visit*>(data);
         for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr)& segment = info->dlpi_phdr[i];
           if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
             continue;
           }
-          const std::size_t skipped =
-              segment.p_offset < sizeof(ElfW(Ehdr))
-                  ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset, segment.p_filesz)
-                  : 0;
+          const std::size_t skipped = segment.p_offset < sizeof(ElfW(Ehdr))
+                                          ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset,
+                                                                  segment.p_filesz)
+                                          : 0;
           const char* start = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
-          found.emplace_back(start + skipped, segment.p_filesz - skipped);
+          SumImagePiece(found.State, start + skipped, segment.p_filesz - skipped);
+          found.Found = true;
         }
         return 1;  // the program alone, not the libraries
       },
-      &pieces);
-  return pieces;
+      &visit);
+  sum = ChecksumFinish(visit.State);
+  return visit.Found;
 }
 
-void IgnoreBrokenPipe() {
+void PrepareStandardStreams() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
