@@ -1,16 +1,21 @@
 #include "charging/tariff_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/failure.h"
 
 namespace foncal {
 namespace {
+
+// Tests run in parallel processes: each names its files with a number of its own.
+unsigned long FileNumber() {
+  return std::random_device{}();
+}
 
 TEST(TariffLine, AcceptedLines) {
   struct Case {
@@ -88,7 +93,7 @@ class TariffFileTest : public testing::Test {
   // Tests run in parallel processes: each has a file of its own.
   std::string path_ = testing::TempDir() + "foncal_tariffs_" +
                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                      std::to_string(::getpid());
+                      std::to_string(FileNumber());
 };
 
 TEST_F(TariffFileTest, CommentsAndTheLimitOf200) {

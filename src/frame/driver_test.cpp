@@ -1,12 +1,15 @@
 #include "frame/driver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+#include <random>
 #include <string>
 
 // While this is not 0, every allocation of at least this many bytes fails: the way to make a run meet
@@ -30,19 +33,31 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
     throw std::bad_alloc();
   }
   const auto align = static_cast<std::size_t>(alignment);
-  if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+#if defined(_WIN32)
+  void* memory = _aligned_malloc(size == 0 ? 1 : size, align);
+#else
+  void* memory = std::aligned_alloc(align, (size + align - 1) / align * align);
+#endif
+  if (memory != nullptr) {
     return memory;
   }
   throw std::bad_alloc();
+}
+void FreeAligned(void* memory) {
+#if defined(_WIN32)
+  _aligned_free(memory);
+#else
+  std::free(memory);
+#endif
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
   return operator new(size, alignment);
 }
 void operator delete(void* memory, std::align_val_t) noexcept {
-  std::free(memory);
+  FreeAligned(memory);
 }
 void operator delete[](void* memory, std::align_val_t) noexcept {
-  std::free(memory);
+  FreeAligned(memory);
 }
 void operator delete(void* memory) noexcept {
   std::free(memory);
@@ -60,9 +75,14 @@ void operator delete[](void* memory, std::size_t) noexcept {
 namespace foncal {
 namespace {
 
+// Tests run in parallel processes: each names its files with a number of its own.
+unsigned long FileNumber() {
+  return std::random_device{}();
+}
+
 TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
   const std::filesystem::path log =
-      std::filesystem::path(testing::TempDir()) / ("foncal_driver_" + std::to_string(::getpid()) + ".log");
+      std::filesystem::path(testing::TempDir()) / ("foncal_driver_" + std::to_string(FileNumber()) + ".log");
   std::ofstream(log) << "10:15:02  14-03-95  Online\r\n";
   std::string out_bytes;
   std::string error_bytes;

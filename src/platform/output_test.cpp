@@ -1,7 +1,10 @@
 #include "platform/output.h"
 
 #include <gtest/gtest.h>
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define FONCAL_HAS_ICONV 1
+#endif
 
 #include <string>
 
@@ -19,7 +22,10 @@ std::string Shown(std::string_view bytes) {
 }
 
 // The host's own CP437 converter, where it has one.
-bool ConvertWithIconv(const std::string& bytes, std::string& converted) {
+bool ConvertWithIconv([[maybe_unused]] const std::string& bytes, [[maybe_unused]] std::string& converted) {
+#if !defined(FONCAL_HAS_ICONV)
+  return false;
+#else
   const iconv_t converter = ::iconv_open("UTF-8", "CP437");
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     return false;
@@ -34,6 +40,7 @@ bool ConvertWithIconv(const std::string& bytes, std::string& converted) {
   ::iconv_close(converter);
   converted.resize(converted.size() - to_left);
   return done;
+#endif
 }
 
 TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {

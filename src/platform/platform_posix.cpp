@@ -267,10 +267,10 @@ bool OwnImageChecksum(std::uint64_t& sum) {
           if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
             continue;
           }
-          const std::size_t skipped = segment.p_offset < sizeof(ElfW(Ehdr))
-                                          ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset,
-                                                                  segment.p_filesz)
-                                          : 0;
+          const std::size_t skipped =
+              segment.p_offset < sizeof(ElfW(Ehdr))
+                  ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset, segment.p_filesz)
+                  : 0;
           const char* start = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
           SumImagePiece(found.State, start + skipped, segment.p_filesz - skipped);
           found.Found = true;

@@ -1,7 +1,9 @@
 // The start-up check: the program stops on damage to what it runs or prints, and nothing else stops it: not
 // stripping, not a debug-link split, not a host without /proc.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -18,31 +20,13 @@ namespace {
 const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The sample report, run by the given program file.
-void ExpectTheSampleReport(const std::string& program) {
-  const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
-  EXPECT_EQ(result.ExitCode, 0) << program;
-  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT")) << program;
+  return ReadAll(path);
 }
 
 void ExpectDamaged(const std::string& program) {
   const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, Banner() + "The program file is damaged.\r\n");
-}
-
-// Runs a host tool on the copy; false when the host has no such tool.
-bool Tool(const std::string& tool, const std::vector<std::string>& arguments) {
-  if (::access(tool.c_str(), X_OK) != 0) {
-    return false;
-  }
-  const Result result = RunIn("/", arguments, tool);
-  EXPECT_EQ(result.ExitCode, 0) << tool << ": " << result.Err;
-  return true;
 }
 
 std::string Copy(const TempDir& dir, const std::string& name) {
@@ -60,23 +44,41 @@ void FlipByteAt(const std::string& path, std::size_t offset) {
 }
 
 // The offset in the program file of the code of a function that runs only for the report, found by the
-// first bytes of the same function linked into this test from the same library.
+// bytes of the same function linked into this test from the same library: the first stretch of them that
+// stands once in the program file. Stretches that hold addresses relative to the code differ between the two
+// programs and are not found.
 std::size_t OffsetOfReportCode(const std::string& program) {
   void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
   std::uintptr_t address = 0;
   std::memcpy(&address, &function, sizeof address);
   const std::string bytes = ReadFile(program);
-  // The shortest start of the function that stands only once in the program file.
-  std::size_t found = std::string::npos;
-  for (std::size_t length = 16; length <= 64 && found == std::string::npos; length += 8) {
-    const std::string code(reinterpret_cast<const char*>(address), length);
+  for (std::size_t start = 0; start < 256; start += 4) {
+    const std::string code(reinterpret_cast<const char*>(address) + start, 24);
     const std::size_t first = bytes.find(code);
     if (first != std::string::npos && bytes.find(code, first + 1) == std::string::npos) {
-      found = first;
+      return first + 8;
     }
   }
-  EXPECT_NE(found, std::string::npos);
-  return found + 8;
+  ADD_FAILURE() << "the report's code is not in " << program;
+  return 0;
+}
+
+#if !defined(_WIN32)
+// The sample report, run by the given program file.
+void ExpectTheSampleReport(const std::string& program) {
+  const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
+  EXPECT_EQ(result.ExitCode, 0) << program;
+  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT")) << program;
+}
+
+// Runs a host tool on the copy; false when the host has no such tool.
+bool Tool(const std::string& tool, const std::vector<std::string>& arguments) {
+  if (::access(tool.c_str(), X_OK) != 0) {
+    return false;
+  }
+  const Result result = RunIn("/", arguments, tool);
+  EXPECT_EQ(result.ExitCode, 0) << tool << ": " << result.Err;
+  return true;
 }
 
 TEST(Integrity, StrippedAndSplitCopiesRunAsBuilt) {
@@ -119,6 +121,8 @@ TEST(Integrity, NoProcIsNeeded) {
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT"));
 }
+
+#endif  // the tools and namespaces of POSIX hosts
 
 TEST(Integrity, AFlippedByteOfCodeStops) {
   TempDir dir;

@@ -33,11 +33,16 @@ Result RunIn(const std::string& directory, const std::vector<std::string>& argum
              const std::string& program = FONCAL_PROGRAM, const std::string& stdout_path = "",
              const std::string& stdin_path = "");
 
+// The bytes of a file.
+std::string ReadAll(const std::string& path);
+
+#if !defined(_WIN32)
 // Runs the program with its standard output on a pseudo-terminal in raw mode, so that Out holds the very
 // bytes the program wrote, and with the locale variables (LC_ALL, LC_CTYPE, LANG) given instead of the
 // test's own, as "LANG=C.UTF-8".
 Result RunOnTerminal(const std::string& directory, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& locale);
+#endif
 
 // The two banner lines every run begins with.
 std::string Banner();
