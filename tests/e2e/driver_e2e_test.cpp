@@ -1,4 +1,12 @@
 // The program's start: its banner, its arguments, its files and its exit codes.
+#if defined(_WIN32)
+#include <gtest/gtest.h>
+
+TEST(Driver, NeedsPosix) {
+  GTEST_SKIP() << "needs what only POSIX has: POSIX paths, where a slash begins an absolute path and names "
+                  "are case-sensitive (the Windows cases are in windows_e2e_test.cpp)";
+}
+#else
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -143,3 +151,4 @@ TEST(Driver, UsageBeforeAnyFailure) {
 
 }  // namespace
 }  // namespace foncal::testing_support
+#endif

@@ -1,4 +1,11 @@
 // Logs and files from old disks and transfers: nothing crashes, hangs or reports success after a failure.
+#if defined(_WIN32)
+#include <gtest/gtest.h>
+
+TEST(Faults, NeedsPosix) {
+  GTEST_SKIP() << "needs what only POSIX has: /dev/full, /proc/self/mem, closed pipes and POSIX path rules";
+}
+#else
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,3 +157,4 @@ TEST(Faults, TariffsAtTheEdges) {
 
 }  // namespace
 }  // namespace foncal::testing_support
+#endif

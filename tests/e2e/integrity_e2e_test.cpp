@@ -122,6 +122,10 @@ TEST(Integrity, NoProcIsNeeded) {
   EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT"));
 }
 
+#else
+TEST(Integrity, StrippedCopiesAndNoProc) {
+  GTEST_SKIP() << "needs what only POSIX has: strip, objcopy and mount namespaces";
+}
 #endif  // the tools and namespaces of POSIX hosts
 
 TEST(Integrity, AFlippedByteOfCodeStops) {

@@ -1,4 +1,11 @@
 // At home on a Unix terminal: a readable report, the Unix conventions, and diagnostics that say why.
+#if defined(_WIN32)
+#include <gtest/gtest.h>
+
+TEST(Terminal, NeedsPosix) {
+  GTEST_SKIP() << "needs what only POSIX has: pseudo-terminals, locales and POSIX paths";
+}
+#else
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -194,3 +201,4 @@ TEST(Diagnostics, AMalformedTariffFileSaysWhereAlsoOnATerminal) {
 
 }  // namespace
 }  // namespace foncal::testing_support
+#endif
