@@ -75,12 +75,13 @@ char UpperLetter(char c) {
 
 // The current directory of a drive, as "X:\...", or its root when the host cannot tell.
 std::string DriveDirectory(char drive) {
-  const std::wstring spec = {static_cast<wchar_t>(drive), L':'};
+  const std::wstring drive_only = {static_cast<wchar_t>(drive), L':'};
   std::wstring full(MAX_PATH, L'\0');
-  DWORD length = ::GetFullPathNameW(spec.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  DWORD length =
+      ::GetFullPathNameW(drive_only.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length >= full.size()) {
     full.resize(length + 1);
-    length = ::GetFullPathNameW(spec.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    length = ::GetFullPathNameW(drive_only.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   }
   if (length == 0) {
     return std::string{drive, ':', '\\'};
