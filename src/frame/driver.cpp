@@ -1,6 +1,5 @@
 #include "frame/driver.h"
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
