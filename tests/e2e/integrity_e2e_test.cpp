@@ -19,10 +19,6 @@ namespace {
 
 const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
 
-std::string ReadFile(const std::string& path) {
-  return ReadAll(path);
-}
-
 void ExpectDamaged(const std::string& program) {
   const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
   EXPECT_EQ(result.ExitCode, 1);
@@ -51,7 +47,7 @@ std::size_t OffsetOfReportCode(const std::string& program) {
   void (*function)(Output&, const SpeedTally&, const GraphCharSet&) = PrintSpeedHistogram;
   std::uintptr_t address = 0;
   std::memcpy(&address, &function, sizeof address);
-  const std::string bytes = ReadFile(program);
+  const std::string bytes = ReadAll(program);
   for (std::size_t start = 0; start < 256; start += 4) {
     const std::string code(reinterpret_cast<const char*>(address) + start, 24);
     const std::size_t first = bytes.find(code);
@@ -68,7 +64,7 @@ std::size_t OffsetOfReportCode(const std::string& program) {
 void ExpectTheSampleReport(const std::string& program) {
   const Result result = RunIn(kExamples, {"/C0.12,3"}, program);
   EXPECT_EQ(result.ExitCode, 0) << program;
-  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT")) << program;
+  EXPECT_EQ(result.Out, ReadAll(kExamples + "/REPORT.TXT")) << program;
 }
 
 // Runs a host tool on the copy; false when the host has no such tool.
@@ -102,7 +98,7 @@ TEST(Integrity, StrippedAndSplitCopiesRunAsBuilt) {
   ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--strip-debug", split}));
   ASSERT_TRUE(Tool("/usr/bin/objcopy", {"--add-gnu-debuglink=" + split + ".debug", split}));
   ExpectTheSampleReport(split);
-  EXPECT_NE(ReadFile(split), ReadFile(exact));
+  EXPECT_NE(ReadAll(split), ReadAll(exact));
 }
 
 TEST(Integrity, NoProcIsNeeded) {
@@ -119,7 +115,7 @@ TEST(Integrity, NoProcIsNeeded) {
   const Result result =
       RunIn(kExamples, {"-rm", "/bin/sh", "-c", script, FONCAL_PROGRAM, "/C0.12,3"}, unshare);
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_EQ(result.Out, ReadFile(kExamples + "/REPORT.TXT"));
+  EXPECT_EQ(result.Out, ReadAll(kExamples + "/REPORT.TXT"));
 }
 
 #else
@@ -139,7 +135,7 @@ TEST(Integrity, AFlippedByteOfTheUsageTextStops) {
   TempDir dir;
   const std::string copy = Copy(dir, "usage");
   const std::string line = " /FDD-MM-AA        - First day to analyse";
-  const std::size_t found = ReadFile(copy).find(line);
+  const std::size_t found = ReadAll(copy).find(line);
   ASSERT_NE(found, std::string::npos);
   FlipByteAt(copy, found + line.size() - 1);
   ExpectDamaged(copy);

@@ -21,11 +21,6 @@ namespace {
 const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
 const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string Canonical(const std::string& path) {
   return std::filesystem::canonical(path).string();
 }
@@ -47,7 +42,7 @@ std::string Cp437ToUtf8(const std::string& bytes) {
 }
 
 TEST(Terminal, AUtf8TerminalShowsTheReportInUtf8) {
-  const std::string report = ReadFile(kExamples + "/REPORT.TXT");
+  const std::string report = ReadAll(kExamples + "/REPORT.TXT");
   const Result shown = RunOnTerminal(kExamples, {"/C0.12,3"}, {"LANG=C.UTF-8"});
   EXPECT_EQ(shown.ExitCode, 0);
   EXPECT_EQ(shown.Out, Cp437ToUtf8(report));  // every line still ends in CR LF
