@@ -24,32 +24,40 @@ if [ ! -f "$log" ] || [ ! -f "$tariffs" ]; then
 fi
 cat "$log" > /dev/null
 
-# Medians of the wall times, in seconds, of each command given, over `runs` runs. With hyperfine the commands
-# run paired in one invocation, after warm-up runs, so they meet the same machine.
+# For each command given, one line: the median of its wall times over `runs` runs, in seconds, and the means
+# of its user and system times ("-" without hyperfine). With hyperfine the commands run paired in one
+# invocation, after warm-up runs, so they meet the same machine.
 medians() {
   if command -v hyperfine > /dev/null; then
     hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$out/time.json" "$@" > /dev/null
     python3 -c '
 import json, statistics, sys
 for result in json.load(open(sys.argv[1]))["results"]:
-    print(statistics.median(result["times"]))' "$out/time.json"
+    print(statistics.median(result["times"]), result["user"], result["system"])' "$out/time.json"
   else
     for command in "$@"; do
       for _ in $(seq "$runs"); do
         /usr/bin/time -f %e sh -c "$command > /dev/null" 2>&1 | tail -n 1
-      done | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+      done | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2), "-", "-" }'
     done
   fi
 }
 
-read -r wc_median foncal_median < <(medians "wc -l $log" "$program $log /P$tariffs" | paste -sd ' ')
+read -r wc_median wc_user wc_system foncal_median foncal_user foncal_system \
+  < <(medians "wc -l $log" "$program $log /P$tariffs" | paste -sd ' ')
 peak_kib=$(/usr/bin/time -v "$program" "$log" "/P$tariffs" 2>&1 > /dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')
-small_median=$(cd examples && medians "../$program /C0.12,3")
+small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)
 
 echo "log:                $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
-awk -v w="$wc_median" -v f="$foncal_median" -v m="$peak_kib" -v s="$small_median" 'BEGIN {
-  printf "wc -l median:       %.3f s\n", w
-  printf "foncal median:      %.3f s\n", f
+# The user and system times show where the time goes: the system time is the kernel copying the file,
+# the same for both; the user time is foncal's own work.
+cpu() {
+  [ "$1" = - ] || awk -v u="$1" -v s="$2" 'BEGIN { printf " (mean user %.3f s, system %.3f s)", u, s }'
+}
+awk -v w="$wc_median" -v f="$foncal_median" -v m="$peak_kib" -v s="$small_median" \
+  -v wcpu="$(cpu "$wc_user" "$wc_system")" -v fcpu="$(cpu "$foncal_user" "$foncal_system")" 'BEGIN {
+  printf "wc -l median:       %.3f s%s\n", w, wcpu
+  printf "foncal median:      %.3f s%s\n", f, fcpu
   printf "ratio foncal/wc:    %.2f (target 2.0 at most)\n", f / w
   printf "foncal peak memory: %.1f MiB (target 16 MiB at most)\n", m / 1024
   printf "small log median:   %.1f ms (examples/QMODEM.LOG)\n", s * 1000
