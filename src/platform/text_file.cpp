@@ -64,11 +64,6 @@ void Refill(TextFile& file) {
   }
 }
 
-// A reader where the slow paths left the file.
-LineReader ReaderAt(TextFile& file) {
-  return {&file, file.Block.get(), file.Begin, file.End, !file.LineFeedPending};
-}
-
 void SkipPendingLineFeed(TextFile& file) {
   if (!file.LineFeedPending) {
     return;
@@ -126,12 +121,11 @@ void CloseTextFile(TextFile& file) {
   file.Fd = -1;
 }
 
-LineReader SettleReader(LineReader reader) {
-  TextFile& file = *reader.File;
-  file.Begin = reader.Begin;
+ReaderPlace SettleReader(TextFile& file, std::size_t begin) {
+  file.Begin = begin;
   SkipPendingLineFeed(file);
   Refill(file);
-  return ReaderAt(file);
+  return PlaceOf(file);
 }
 
 namespace {
@@ -184,11 +178,9 @@ std::string_view GatherLineSlowly(TextFile& file) {
 
 }  // namespace
 
-LineAndReader ReadLineSlowly(LineReader reader) {
-  TextFile& file = *reader.File;
-  file.Begin = reader.Begin;
-  const std::string_view line = GatherLineSlowly(file);
-  return {line, ReaderAt(file)};
+std::string_view ReadLineSlowly(TextFile& file, std::size_t begin) {
+  file.Begin = begin;
+  return GatherLineSlowly(file);
 }
 
 }  // namespace foncal

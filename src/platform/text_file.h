@@ -14,8 +14,13 @@
 // A file is read through one LineReader, made when the file has been opened. The reader is a plain value
 // that holds where the reading stands in the block; the common case, a line that lies wholly in the block,
 // is found inline, and only the slow paths (a new block, a line feed still to skip, a line to gather) go out
-// of line. They take the reader and hand it back by value, so the reader's address is never taken and the
-// pass over the log can keep it in registers.
+// of line. They take where the reader stands and hand back where it stands next as two plain numbers, so the
+// reader's address is never taken and the pass over the log keeps it in registers.
+//
+// Each line's end is found from the line's start, so the next line cannot be looked at before the answer
+// is in: the lines are a chain, and what makes the pass fast is keeping that chain short. Hence the line
+// feed after a CR is taken by a branch, which the processor predicts, rather than waited for, and the 64
+// bytes scanned are not cut to the bytes read first: a CR found past them fails the test of its place.
 #pragma once
 
 #include <array>
@@ -47,8 +52,8 @@ struct BlockDeleter {
 };
 constexpr std::size_t kScanWidth = 64;  // the block has this much room after its end, so a scan may overrun
 
-// One bit for every CR among the 64 bytes from p; bits from `available` on are cleared.
-inline std::uint64_t CarriageReturnBits(const char* p, std::size_t available) {
+// One bit for every CR among the 64 bytes from p, which must all be readable.
+inline std::uint64_t CarriageReturnBits(const char* p) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
@@ -63,9 +68,7 @@ inline std::uint64_t CarriageReturnBits(const char* p, std::size_t available) {
     bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
   }
 #endif
-  const std::uint64_t kept =
-      available >= kScanWidth ? ~std::uint64_t{0} : (std::uint64_t{1} << available) - 1;
-  return bits & kept;
+  return bits;
 }
 
 struct TextFile {
@@ -120,31 +123,42 @@ struct LineReader {
   TextFile* File = nullptr;
   const char* Block = nullptr;
   std::size_t Begin = 0;  // the next unread byte of the block
+  // The end of what the fast path may read: the end of the bytes read, or Begin while a line feed may still
+  // be pending, so that the slow path reads on.
   std::size_t End = 0;
-  bool Fast = false;  // no line feed is pending
 };
 
 // The reader of a file just opened, before its first line.
 inline LineReader ReadLines(TextFile& file) {
-  return {&file, file.Block.get(), 0, 0, false};
+  return {&file, file.Block.get(), 0, 0};
 }
 
-struct LineAndReader {
-  std::string_view Line;
-  LineReader Reader;
+// Where the slow paths leave the reader: its Begin and End. Two words, handed back in registers: a whole
+// reader handed back went through memory, and the compiler then kept the two numbers packed in a vector
+// register, which put a few cycles on every line's chain.
+struct ReaderPlace {
+  std::size_t Begin;
+  std::size_t End;
 };
 
 // The slow paths: brings the next block in or skips a pending line feed, then scans afresh; and reads the
-// next line, gathering it when it crosses the edge of the block. A read error ends the run (a Failure).
-LineReader SettleReader(LineReader reader);
-LineAndReader ReadLineSlowly(LineReader reader);
+// next line, gathering it when it crosses the edge of the block, after which PlaceOf tells where the reader
+// stands. A read error ends the run (a Failure).
+ReaderPlace SettleReader(TextFile& file, std::size_t begin);
+std::string_view ReadLineSlowly(TextFile& file, std::size_t begin);
+
+inline ReaderPlace PlaceOf(const TextFile& file) {
+  return {file.Begin, file.LineFeedPending ? file.Begin : file.End};
+}
 
 // True when no further line can be read.
 inline bool AtEnd(LineReader& reader) {
-  if (reader.Fast && reader.Begin < reader.End) {
+  if (reader.Begin < reader.End) {
     return false;
   }
-  reader = SettleReader(reader);
+  const ReaderPlace place = SettleReader(*reader.File, reader.Begin);
+  reader.Begin = place.Begin;
+  reader.End = place.End;
   return reader.Begin == reader.End;
 }
 
@@ -153,21 +167,31 @@ inline std::string_view ReadLine(LineReader& reader) {
   // The common case: a line shorter than 64 characters, whose CR and the byte after it lie in the block.
   // The carriage returns are looked for from the line's start, so that finding this line's end is no
   // guess about which 64 bytes hold it.
-  if (reader.Fast && reader.Begin < reader.End) {
-    const std::uint64_t bits = CarriageReturnBits(reader.Block + reader.Begin, reader.End - reader.Begin);
+  if (reader.Begin < reader.End) {
+    // Bits past the end of the bytes read may stand for stale bytes of the block: a CR found there fails
+    // the test of its place below, and the slow path reads the line.
+    const std::uint64_t bits = CarriageReturnBits(reader.Block + reader.Begin);
     if (bits != 0) {
       const std::size_t cr = reader.Begin + static_cast<std::size_t>(std::countr_zero(bits));
       if (cr + 1 < reader.End) {
         const char* start = reader.Block + reader.Begin;
         const std::size_t length = cr - reader.Begin;
-        reader.Begin = cr + 1 + (reader.Block[cr + 1] == '\n' ? 1 : 0);
+        // A branch, not arithmetic: nearly every line ends with CR LF, and the next line's start is then
+        // known before the byte after the CR is in.
+        if (reader.Block[cr + 1] == '\n') [[likely]] {
+          reader.Begin = cr + 2;
+        } else {
+          reader.Begin = cr + 1;
+        }
         return {start, length};
       }
     }
   }
-  const LineAndReader read = ReadLineSlowly(reader);
-  reader = read.Reader;
-  return read.Line;
+  const std::string_view line = ReadLineSlowly(*reader.File, reader.Begin);
+  const ReaderPlace place = PlaceOf(*reader.File);
+  reader.Begin = place.Begin;
+  reader.End = place.End;
+  return line;
 }
 
 }  // namespace foncal

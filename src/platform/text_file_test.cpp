@@ -33,14 +33,15 @@ TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
   };
   const Case cases[] = {
       {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},      // a final CR LF leaves the file at its end
-      {"a\r\nb", {"a", "b"}},          // the physical end ends the last line
-      {"a\rb\r", {"a", "b"}},          // CR alone ends a line
-      {"a\r\r\nb", {"a", "", "b"}},    // only one LF after a CR is skipped
-      {"a\r\n\nb\r\n", {"a", "\nb"}},  // a second LF belongs to the next line
-      {"a\nb\nc\n", {"a\nb\nc\n"}},    // LF alone does not end a line
-      {"\r", {""}},                    // one empty line
-      {"\r\n", {""}},                  //
+      {"a\r\nb\r\n", {"a", "b"}},          // a final CR LF leaves the file at its end
+      {"a\r\nb", {"a", "b"}},              // the physical end ends the last line
+      {"abcdef\r\ngh", {"abcdef", "gh"}},  // in 8-byte blocks "gh" lies over the first block's CR
+      {"a\rb\r", {"a", "b"}},              // CR alone ends a line
+      {"a\r\r\nb", {"a", "", "b"}},        // only one LF after a CR is skipped
+      {"a\r\n\nb\r\n", {"a", "\nb"}},      // a second LF belongs to the next line
+      {"a\nb\nc\n", {"a\nb\nc\n"}},        // LF alone does not end a line
+      {"\r", {""}},                        // one empty line
+      {"\r\n", {""}},                      //
       {"a\r\nb\x1A"
        "c\r\nd\r\n",
        {"a", "b"}},  // Ctrl-Z ends the file
