@@ -15,28 +15,31 @@ std::int32_t ElapsedSeconds(std::string_view line) {
   return TimeTextToSeconds(FromColumn(line, kElapsedColumn).substr(0, 8));
 }
 
+// Up to the first six characters of a text as one little-endian word, the rest zero.
+constexpr std::uint64_t SixCharacters(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 6 && i < text.size(); ++i) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return word;
+}
+
+// The seven speeds with the "-" after them, in the order of their indexes.
+constexpr std::array<std::string_view, 7> kSpeedTexts = {"300-",  "1200-",  "2400-", "4800-",
+                                                         "9600-", "19200-", "38400-"};
+
 }  // namespace
 
 std::uint8_t SpeedIndexOf(std::string_view speed_text) {
-  // The speeds are at most five digits long, so only the first six characters can hold the "-" that counts.
-  std::size_t dash = 0;
-  while (dash < speed_text.size() && dash < 6 && speed_text[dash] != '-') {
-    ++dash;
+  // Each speed text holds "-" only at its end, so at most one of them can begin the text, and the one that
+  // does ends exactly at the first "-". The seven are compared as words, with no branch on the text.
+  const std::uint64_t word = SixCharacters(speed_text);
+  unsigned index = 0;
+  for (unsigned i = 0; i < kSpeedTexts.size(); ++i) {
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * kSpeedTexts[i].size())) - 1;
+    index |= (word & kept) == SixCharacters(kSpeedTexts[i]) ? i + 1 : 0;
   }
-  if (dash == speed_text.size() || speed_text[dash] != '-') {
-    return 0;
-  }
-  const std::string_view speed = speed_text.substr(0, dash);
-  switch (speed.size()) {
-    case 3:
-      return speed == "300" ? 1 : 0;
-    case 4:
-      return speed == "1200" ? 2 : speed == "2400" ? 3 : speed == "4800" ? 4 : speed == "9600" ? 5 : 0;
-    case 5:
-      return speed == "19200" ? 6 : speed == "38400" ? 7 : 0;
-    default:
-      return 0;
-  }
+  return static_cast<std::uint8_t>(index);
 }
 
 void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,

@@ -44,9 +44,14 @@ std::int32_t TimeTextToSeconds(std::string_view text) {
 }
 
 PackedDate DateTextToPacked(std::string_view text) {
-  const unsigned day = FieldValue(text, 1);
-  const unsigned month = FieldValue(text, 4);
-  const unsigned year = FieldValue(text, 7);
+  unsigned day = 0;
+  unsigned month = 0;
+  unsigned year = 0;
+  if (!DigitFields(text, day, month, year)) {
+    day = FieldValue(text, 1);
+    month = FieldValue(text, 4);
+    year = FieldValue(text, 7);
+  }
   // Two-digit years above 79 are 19yy, the others 20yy.
   const unsigned offset = year > 79 ? year - 80 : year + 20;
   return static_cast<PackedDate>(day + month * 32 + offset * 512);
