@@ -24,9 +24,23 @@ constexpr std::uint64_t SixCharacters(std::string_view text) {
   return word;
 }
 
-// The seven speeds with the "-" after them, in the order of their indexes.
-constexpr std::array<std::string_view, 7> kSpeedTexts = {"300-",  "1200-",  "2400-", "4800-",
-                                                         "9600-", "19200-", "38400-"};
+// The seven speeds with the "-" after them, in the order of their indexes, as words: the characters and
+// the bits they fill.
+struct SpeedWord {
+  std::uint64_t Word;
+  std::uint64_t Kept;
+};
+
+constexpr std::array<SpeedWord, 7> MakeSpeedWords() {
+  constexpr std::string_view kSpeedTexts[] = {"300-", "1200-", "2400-", "4800-", "9600-", "19200-", "38400-"};
+  std::array<SpeedWord, 7> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = {SixCharacters(kSpeedTexts[i]), (std::uint64_t{1} << (8 * kSpeedTexts[i].size())) - 1};
+  }
+  return words;
+}
+
+constexpr std::array<SpeedWord, 7> kSpeedWords = MakeSpeedWords();
 
 }  // namespace
 
@@ -35,9 +49,8 @@ std::uint8_t SpeedIndexOf(std::string_view speed_text) {
   // does ends exactly at the first "-". The seven are compared as words, with no branch on the text.
   const std::uint64_t word = SixCharacters(speed_text);
   unsigned index = 0;
-  for (unsigned i = 0; i < kSpeedTexts.size(); ++i) {
-    const std::uint64_t kept = (std::uint64_t{1} << (8 * kSpeedTexts[i].size())) - 1;
-    index |= (word & kept) == SixCharacters(kSpeedTexts[i]) ? i + 1 : 0;
+  for (unsigned i = 0; i < kSpeedWords.size(); ++i) {
+    index += (i + 1) * static_cast<unsigned>((word & kSpeedWords[i].Kept) == kSpeedWords[i].Word);
   }
   return static_cast<std::uint8_t>(index);
 }
