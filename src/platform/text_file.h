@@ -151,14 +151,17 @@ inline ReaderPlace PlaceOf(const TextFile& file) {
   return {file.Begin, file.LineFeedPending ? file.Begin : file.End};
 }
 
+inline void MoveReader(LineReader& reader, ReaderPlace place) {
+  reader.Begin = place.Begin;
+  reader.End = place.End;
+}
+
 // True when no further line can be read.
 inline bool AtEnd(LineReader& reader) {
   if (reader.Begin < reader.End) {
     return false;
   }
-  const ReaderPlace place = SettleReader(*reader.File, reader.Begin);
-  reader.Begin = place.Begin;
-  reader.End = place.End;
+  MoveReader(reader, SettleReader(*reader.File, reader.Begin));
   return reader.Begin == reader.End;
 }
 
@@ -188,9 +191,7 @@ inline std::string_view ReadLine(LineReader& reader) {
     }
   }
   const std::string_view line = ReadLineSlowly(*reader.File, reader.Begin);
-  const ReaderPlace place = PlaceOf(*reader.File);
-  reader.Begin = place.Begin;
-  reader.End = place.End;
+  MoveReader(reader, PlaceOf(*reader.File));
   return line;
 }
 
