@@ -1,5 +1,7 @@
 #include "text/datetime.h"
 
+#include <algorithm>
+
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -22,8 +24,9 @@ bool DigitFields(std::string_view text, unsigned& first, unsigned& second, unsig
   const auto digit = [&](std::size_t i) {
     return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
   };
-  // Each on its own: the bits of two digits together can stand for more than 9, as 9 | 6 does.
-  if ((digit(0) > 9) | (digit(1) > 9) | (digit(3) > 9) | (digit(4) > 9) | (digit(6) > 9) | (digit(7) > 9)) {
+  // The largest of them, not the bits of all: those of two digits together can stand for more than 9, as
+  // 9 | 6 does.
+  if (std::max({digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)}) > 9) {
     return false;
   }
   first = digit(0) * 10 + digit(1);
