@@ -24,7 +24,8 @@ constexpr std::array<char, N + 1> ScrambleBannerLine(unsigned char offset, unsig
   return stored;
 }
 
-inline constexpr auto kBannerLine1 = ScrambleBannerLine(0x5A, 0x11, "FONCAL 1.0 - What your BBS calls cost");
+inline constexpr auto kBannerLine1 =
+    ScrambleBannerLine(0x5A, 0x11, "FONCAL " FONCAL_VERSION " - What your BBS calls cost");
 inline constexpr auto kBannerLine2 =
     ScrambleBannerLine(0xC3, 0x2D, "Charges the calls of a QModem log by tariff, per BBS and per speed");
 

@@ -14,12 +14,34 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "report/cost_table.h"
+#include "text/strings.h"
 
 namespace foncal {
 namespace {
 
 bool IsOption(const std::string& argument) {
   return argument.front() == '/' || argument.front() == '-';
+}
+
+// A mistyped absolute path whose first directory is not there reads as an option: /Users/bob/q.log is /U,
+// /vault/q.log is /V. Standard output says what the option says, as it always has; standard error says what
+// the argument was taken for. Two forms hold a "/" that belongs to the option's value and are left alone:
+// /P with an absolute path, and /F or /U with a date written DD/MM/YY.
+void TellOptionThatLooksLikeAPath(const std::string& argument, std::string_view current_directory,
+                                  Output& errors) {
+  if (argument.front() != '/' || argument.find('/', 1) == std::string::npos || argument.size() < 2) {
+    return;
+  }
+  const char letter = UpperCase(argument.substr(1, 1)).front();
+  const std::string_view value = std::string_view(argument).substr(2);
+  if ((letter == 'P' && value.starts_with('/')) ||
+      ((letter == 'F' || letter == 'U') && value.size() == 8 && IsRealDayText(value))) {
+    return;
+  }
+  const bool known = std::string_view("PFUCVNSH?").find(letter) != std::string_view::npos;
+  WriteDiagnostic(errors, "\"" + argument + "\" was read as " +
+                              (known ? std::string("the option /") + letter : std::string("an option")) +
+                              ": " + WhyNotAFileName(argument, current_directory));
 }
 
 }  // namespace
@@ -31,7 +53,7 @@ void SetStartingValues(RunState& state) {
   state.Settings.TariffFileName = FindDefaultFile({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
 }
 
-void ParseArguments(RunState& state, Output& out, const std::vector<std::string>& arguments) {
+void ParseArguments(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments) {
   const std::string current_directory = CurrentDirectory();
   for (const std::string& argument : arguments) {
     if (argument.empty()) {
@@ -41,7 +63,8 @@ void ParseArguments(RunState& state, Output& out, const std::vector<std::string>
       state.Settings.LogFileName = argument;
       state.Settings.LogFromStandardInput = true;
     } else if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
-      ApplyOption(state, out, argument);
+      TellOptionThatLooksLikeAPath(argument, current_directory, errors);
+      ApplyOption(state, out, errors, argument);
     } else {
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
       state.Settings.LogFileName = ExpandPath(argument, current_directory);
@@ -58,8 +81,12 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
   if (verify_program_file && !(BannerIsIntact() && ProgramImageIsIntact())) {
     throw Failure("The program file is damaged.", 1);
   }
-  ParseArguments(state, out, arguments);
+  ParseArguments(state, out, errors, arguments);
   RunSettings& settings = state.Settings;
+  if (settings.Utf8Output) {
+    out.Utf8 = true;
+    out.MaskControls = false;
+  }
   if (settings.LogFileName.empty()) {
     settings.LogFileName = FindDefaultFile({kDefaultLogName});
     if (settings.LogFileName.empty()) {
@@ -84,7 +111,7 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
   ReadTariffFile(state.Tariffs, settings.TariffFileName, errors);
   ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs);
   if (HasLineFeedsOnly(*log)) {
-    WriteDiagnostic(errors, LineFeedsOnlyWarning(settings.LogFileName));
+    WriteDiagnostic(errors, LineFeedsOnlyWarning(log->ErrorName));
   }
   CloseTextFile(*log);
   PrintReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
@@ -101,7 +128,7 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
       WriteLine(out, failure.Line);
       // Standard output may be a file: the person at the keyboard still learns why the run failed.
       if (!out.Terminal) {
-        WriteDiagnostic(errors, failure.Line);
+        WriteDiagnostic(errors, failure.ErrorLine.empty() ? failure.Line : failure.ErrorLine);
       }
     }
     if (!failure.Detail.empty()) {

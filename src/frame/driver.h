@@ -26,7 +26,7 @@ void SetStartingValues(RunState& state);
 
 // Options go to ApplyOption; any other argument names the log file, and so does an argument that looks
 // like an option but is a file name on this host.
-void ParseArguments(RunState& state, Output& out, const std::vector<std::string>& arguments);
+void ParseArguments(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments);
 
 // The whole run; a Failure ends it early. Warnings and notes go to `errors`.
 void Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,

@@ -96,7 +96,7 @@ TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
   std::filesystem::remove(log);
   EXPECT_EQ(exit_code, 1);
   EXPECT_EQ(error_bytes, "foncal: out of memory\n");
-  EXPECT_EQ(out_bytes.find("FONCAL 1.0"), 0u);  // the banner still went out
+  EXPECT_EQ(out_bytes.find("FONCAL 1.0.0"), 0u);  // the banner still went out
   EXPECT_EQ(out_bytes.find("Total"), std::string::npos);
 }
 

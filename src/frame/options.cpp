@@ -24,12 +24,50 @@ Failure InvalidCost(std::string_view text) {
   return Failure("Invalid Cost: " + std::string(text), 1);
 }
 
-PackedDate ReadDateOption(std::string_view argument) {
-  const std::string_view date_text = argument.substr(2, 8);
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool IsRealDayText(std::string_view date_text) {
+  if (date_text.size() != 8) {
+    return false;
+  }
+  for (const std::size_t place : {0, 1, 3, 4, 6, 7}) {
+    if (!IsDigit(date_text[place])) {
+      return false;
+    }
+  }
+  const int day = (date_text[0] - '0') * 10 + (date_text[1] - '0');
+  const int month = (date_text[3] - '0') * 10 + (date_text[4] - '0');
+  return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
+namespace {
+
+// /FDD-MM-AA and /UDD-MM-AA: the first 8 characters of the value are the date, whatever follows them. A
+// value that is longer (a four-digit year) or that names no real day still sets the bound, as it always
+// has; the person at the keyboard is told what date it became.
+PackedDate ReadDateOption(std::string_view argument, Output& errors) {
+  const std::string_view value = argument.substr(2);
+  const std::string_view date_text = value.substr(0, 8);
   if (date_text.size() < 8) {
     throw Failure("Invalid Date: " + std::string(date_text), 1);
   }
-  return DateTextToPacked(date_text);
+  const PackedDate date = DateTextToPacked(date_text);
+  const bool real_day = IsRealDayText(date_text);
+  if (value.size() > 8 || !real_day) {
+    std::string said = std::string(argument) + " reads as " + PackedDateToText(date);
+    if (value.size() > 8) {
+      said += ", the year " + std::to_string(1980 + (date >> 9));
+    }
+    if (!real_day) {
+      said += ", which is not a real day (DD-MM-AA: day 01 to 31, month 01 to 12)";
+    }
+    WriteDiagnostic(errors, said);
+  }
+  return date;
 }
 
 // /CCost,Min[,Unid]: each failing field is reported with the part of the value not yet used up.
@@ -92,7 +130,7 @@ BbsOrder ReadSortOption(std::string_view argument) {
 
 }  // namespace
 
-void ApplyOption(RunState& state, Output& out, std::string_view argument) {
+void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view argument) {
   const char letter = argument.size() >= 2 ? UpperLetter(argument[1]) : '\0';
   if (letter == 'P') {
     // The tariff file as typed, taken whole: not expanded, not upper-cased, not tested here.
@@ -107,16 +145,21 @@ void ApplyOption(RunState& state, Output& out, std::string_view argument) {
   if (argument == kVersionOption) {
     throw Failure({}, 0);  // the banner lines name the program and its version
   }
+  if (argument == kUtf8Option) {
+    state.Settings.Utf8Output = true;
+    return;
+  }
+  const std::string_view whole = argument;
   argument = Cut(argument, kArgumentCapacity);
   switch (letter) {
     case 'H':
     case '?':
       PrintUsage(out);
     case 'F':
-      state.Period.FirstDay = ReadDateOption(argument);
+      state.Period.FirstDay = ReadDateOption(argument, errors);
       break;
     case 'U':
-      state.Period.LastDay = ReadDateOption(argument);
+      state.Period.LastDay = ReadDateOption(argument, errors);
       break;
     case 'C':
       state.Tariffs.DefaultTariff = ReadCostOption(argument);
@@ -132,6 +175,10 @@ void ApplyOption(RunState& state, Output& out, std::string_view argument) {
       state.Settings.Report.SortComparator = ReadSortOption(argument);
       break;
     default:
+      if (whole.starts_with("--")) {
+        // Standard output says "Invalid Option: --", as for any unknown letter; the whole text says more.
+        WriteDiagnostic(errors, "unknown option \"" + std::string(whole) + "\"; try --help");
+      }
       throw InvalidOption(argument.substr(0, 2));
   }
 }

@@ -32,8 +32,13 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 
 constexpr std::string_view kHelpOption = "--help";        // as /H
 constexpr std::string_view kVersionOption = "--version";  // the banner lines alone
+constexpr std::string_view kUtf8Option = "--utf8";        // the UTF-8 form also into a pipe or a file
 
-// Carries out one option argument. The usage text and an invalid option end the run (a Failure).
-void ApplyOption(RunState& state, Output& out, std::string_view argument);
+// Carries out one option argument. The usage text and an invalid option end the run (a Failure). What the
+// person at the keyboard should know more, a date that is no real day say, goes to `errors`.
+void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view argument);
+
+// True when the text is DD-MM-AA with digits in its places, a day of 01 to 31 and a month of 01 to 12.
+bool IsRealDayText(std::string_view date_text);
 
 }  // namespace foncal

@@ -13,6 +13,7 @@ namespace {
 struct Applied {
   std::unique_ptr<RunState> state = std::make_unique<RunState>();
   std::string output;
+  std::string errors;   // what standard error was told
   std::string failure;  // the line of the Failure, if one ended the run
   int exit_code = -1;
 };
@@ -21,9 +22,11 @@ Applied Apply(std::initializer_list<const char*> arguments) {
   Applied applied;
   Output out;
   out.Capture = &applied.output;
+  Output errors;
+  errors.Capture = &applied.errors;
   try {
     for (const char* argument : arguments) {
-      ApplyOption(*applied.state, out, argument);
+      ApplyOption(*applied.state, out, errors, argument);
     }
   } catch (const Failure& failure) {
     applied.failure = failure.Line;

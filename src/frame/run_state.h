@@ -19,6 +19,7 @@ struct RunSettings {
   std::string TariffFileName;         // empty: no tariff file is read
   bool TariffFileChosen = false;      // /P was given
   bool DefaultTariffChosen = false;   // /C was given
+  bool Utf8Output = false;            // --utf8: the report's characters in UTF-8 into a pipe or a file too
   ReportSettings Report;
 };
 

@@ -16,23 +16,37 @@ namespace foncal {
 struct Failure : std::exception {
   std::string Line;  // empty when nothing more is to be printed
   int ExitCode = 1;
-  std::string Detail;  // for standard error; empty when the line says it all
+  std::string Detail;     // for standard error; empty when the line says it all
+  std::string ErrorLine;  // the line as standard error repeats it, when it names things otherwise there
 
   Failure(std::string line, int exit_code, std::string detail = {})
       : Line(std::move(line)), ExitCode(exit_code), Detail(std::move(detail)) {}
   const char* what() const noexcept override { return Line.c_str(); }
 };
 
+// What standard error calls the log read from standard input; standard output keeps its argument, "-".
+constexpr const char* kStandardInputWords = "standard input";
+
 // The message for a file that cannot be opened, with its name in double quotes; the reason goes with it
-// when the file is there and still did not open (a directory, no permission).
-inline Failure FileDoesNotExist(const std::string& name, std::string reason = {}) {
-  return Failure("The File \"" + name + "\" does not exist.", 1,
-                 reason.empty() ? std::string() : name + ": " + reason);
+// when the file is there and still did not open (a directory, no permission). Standard error names the
+// file `error_name` when one is given.
+inline Failure FileDoesNotExist(const std::string& name, std::string reason = {},
+                                const std::string& error_name = {}) {
+  Failure failure("The File \"" + name + "\" does not exist.", 1,
+                  reason.empty() ? std::string() : name + ": " + reason);
+  if (!error_name.empty() && error_name != name) {
+    failure.ErrorLine = "The File \"" + error_name + "\" does not exist.";
+  }
+  return failure;
 }
 
 // The message for a file that opened but then could not be read to its end.
-inline Failure FileCannotBeRead(const std::string& name) {
-  return Failure("The File \"" + name + "\" cannot be read.", 1);
+inline Failure FileCannotBeRead(const std::string& name, const std::string& error_name = {}) {
+  Failure failure("The File \"" + name + "\" cannot be read.", 1);
+  if (!error_name.empty() && error_name != name) {
+    failure.ErrorLine = "The File \"" + error_name + "\" cannot be read.";
+  }
+  return failure;
 }
 
 // The warning for a file whose lines end in line feeds alone, as Unix editors and text-mode transfers

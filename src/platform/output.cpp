@@ -1,5 +1,6 @@
 #include "platform/output.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -39,14 +40,25 @@ void ConnectOutput(Output& out, int fd) {
   out.Capture = nullptr;
   out.Terminal = IsTerminal(fd);
   out.Utf8 = out.Terminal && TerminalTakesUtf8();
+  out.MaskControls = out.Terminal && !out.Utf8;
+}
+
+bool IsControlByte(char c) {
+  return (c >= '\x01' && c <= '\x1F') || c == '\x7F';
 }
 
 void Write(Output& out, std::string_view text) {
-  if (!out.Utf8) {
+  if (!out.Utf8 && !out.MaskControls) {
     Put(out, text);
     return;
   }
   std::string shown;
+  if (!out.Utf8) {
+    shown.assign(text);
+    std::replace_if(shown.begin(), shown.end(), IsControlByte, '?');
+    Put(out, shown);
+    return;
+  }
   shown.reserve(3 * text.size());
   for (const char c : text) {
     AppendCp437AsUtf8(shown, static_cast<unsigned char>(c));
@@ -60,6 +72,9 @@ void WriteLine(Output& out, std::string_view text) {
 }
 
 void WriteDiagnostic(Output& errors, std::string_view text) {
+  if (errors.FlushFirst != nullptr) {
+    Flush(*errors.FlushFirst);
+  }
   Put(errors, "foncal: ");
   Write(errors, text);
   Put(errors, "\n");

@@ -7,8 +7,10 @@
 //
 // Text stays bytes inside the program. Only here, on the way out to a terminal whose character set is UTF-8,
 // is every byte written as the UTF-8 form of the code page 437 character it stands for, so that the report's
-// rules and shades show as they would on a PC; the line ends stay CR LF. A pipe, a file, or a terminal with
-// any other character set gets the bytes unchanged.
+// rules and shades show as they would on a PC; the line ends stay CR LF. A terminal with any other character
+// set gets the bytes unchanged except the control bytes 0x01 to 0x1F and 0x7F, which go out as "?", so that
+// no byte of a log or tariff file acts as a terminal control. A pipe or a file gets the bytes unchanged,
+// unless --utf8 asks for the UTF-8 form there too.
 #pragma once
 
 #include <array>
@@ -23,6 +25,8 @@ struct Output {
   std::string* Capture = nullptr;  // tests and in-process runs collect the bytes here
   bool Terminal = false;           // a person reads the bytes as they come
   bool Utf8 = false;               // every byte goes out as the UTF-8 form of its code page 437 character
+  bool MaskControls = false;       // control bytes go out as "?" (a terminal that does not take UTF-8)
+  Output* FlushFirst = nullptr;    // written out before every diagnostic, so a terminal shows lines in order
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;
   int Error = 0;  // the error number of the first failed write, 0 while all went well
@@ -33,10 +37,14 @@ void ConnectOutput(Output& out, int fd);
 
 void Write(Output& out, std::string_view text);
 
+// The bytes that a terminal takes for controls: 0x01 to 0x1F and 0x7F.
+bool IsControlByte(char c);
+
 // The text and CR LF.
 void WriteLine(Output& out, std::string_view text);
 
-// A line for the person at the keyboard, on standard error: "foncal: ", the text and a line feed, at once.
+// A line for the person at the keyboard, on standard error: "foncal: ", the text and a line feed, at once,
+// after what FlushFirst holds.
 void WriteDiagnostic(Output& errors, std::string_view text);
 
 // Writes what is buffered; false when any write of the run has failed.

@@ -73,6 +73,10 @@ std::string CurrentDirectory();
 // Whether an argument that begins like an option ("/" or "-") is a file name on this host instead.
 bool IsHostFileArgument(std::string_view argument, std::string_view current_directory);
 
+// Why an argument that begins with "/" and holds a second "/" was not taken for a file name, in a few words
+// for the person at the keyboard: "no directory /Users exists".
+std::string WhyNotAFileName(std::string_view argument, std::string_view current_directory);
+
 // The file in the current directory that one of the default names stands for, or the empty text when there
 // is none. The first name is preferred, then the next ones.
 std::string FindDefaultFile(std::initializer_list<std::string_view> names);

@@ -237,6 +237,10 @@ bool IsHostFileArgument(std::string_view argument, std::string_view current_dire
   return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string WhyNotAFileName(std::string_view argument, std::string_view) {
+  return "no directory " + std::string(argument.substr(0, argument.find('/', 1))) + " exists";
+}
+
 namespace {
 
 // The image is read as the loader mapped it, the padding between objects included, which AddressSanitizer

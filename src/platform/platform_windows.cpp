@@ -271,6 +271,10 @@ bool IsHostFileArgument(std::string_view, std::string_view) {
   return false;
 }
 
+std::string WhyNotAFileName(std::string_view, std::string_view) {
+  return "on Windows an argument that begins with \"/\" is an option (a path takes \"\\\" or a drive)";
+}
+
 // The file system ignores letter case: the names are looked up as they stand.
 std::string FindDefaultFile(std::initializer_list<std::string_view> names) {
   for (const std::string_view name : names) {

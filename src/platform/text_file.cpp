@@ -35,7 +35,7 @@ void Refill(TextFile& file) {
   if (file.Fd >= 0) {
     const long got = ReadBytes(file.Fd, file.Block.get(), capacity);
     if (got < 0) {
-      throw FileCannotBeRead(file.Name);
+      throw FileCannotBeRead(file.Name, file.ErrorName);
     }
     count = static_cast<std::size_t>(got);
   } else {
@@ -83,6 +83,7 @@ TextFile::~TextFile() {
 
 bool OpenTextFile(TextFile& file, const std::string& path, const std::string& name) {
   CloseTextFile(file);
+  file.ErrorName = name;
   file.Fd = OpenForReading(path, file.OpenError);
   if (file.Fd < 0) {
     return false;
@@ -94,11 +95,12 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
 
 Failure OpenFailure(const TextFile& file, const std::string& path) {
   const bool there = file.OpenError != 0 && NameExists(path);
-  return FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "");
+  return FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "", file.ErrorName);
 }
 
 bool OpenTextStandardInput(TextFile& file, const std::string& name) {
   CloseTextFile(file);
+  file.ErrorName = kStandardInputWords;
   file.Fd = OpenStandardInput();
   if (file.Fd < 0) {
     file.OpenError = 0;
@@ -111,6 +113,7 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
 
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name) {
   CloseTextFile(file);
+  file.ErrorName = name;
   file.Memory = bytes;
   file.MemoryPos = 0;
   StartReading(file, name);

@@ -72,7 +72,8 @@ inline std::uint64_t CarriageReturnBits(const char* p) {
 }
 
 struct TextFile {
-  std::string Name;  // as the messages show it
+  std::string Name;       // as the messages show it
+  std::string ErrorName;  // as standard error shows it: "standard input" for "-"
   int Fd = -1;
   std::string_view Memory;  // the bytes of a file held in memory, when Fd is -1
   std::size_t MemoryPos = 0;

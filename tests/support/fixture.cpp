@@ -22,7 +22,7 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string Banner() {
-  return "FONCAL 1.0 - What your BBS calls cost\r\n"
+  return "FONCAL 1.0.0 - What your BBS calls cost\r\n"
          "Charges the calls of a QModem log by tariff, per BBS and per speed\r\n";
 }
 
