@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "text/datetime.h"
 
 namespace foncal {
 namespace {
@@ -101,6 +102,28 @@ TEST(ApplyOption, SortOrders) {
     EXPECT_EQ(Apply({argument}).state->Settings.Report.SortComparator, order) << argument;
   }
   EXPECT_EQ(Apply({"/SN", "/ST-"}).state->Settings.Report.SortComparator, TimeDescending);
+}
+
+TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/F01-01-1994", "foncal: /F01-01-1994 reads as 01-01-19, the year 2019\n"},
+      {"/U01-13-94", "foncal: /U01-13-94 reads as 01-13-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+                     "month 01 to 12)\n"},
+      {"/F32-01-94", "foncal: /F32-01-94 reads as 00-02-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+                     "month 01 to 12)\n"},
+      {"/F 1-01-94", "foncal: /F 1-01-94 reads as 01-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+                     "month 01 to 12)\n"},
+      {"/F00-01-94", "foncal: /F00-01-94 reads as 00-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+                     "month 01 to 12)\n"},
+      {"/f31-12-79", ""},
+      {"/U01/01/80", ""},
+  };
+  for (const auto& [argument, said] : cases) {
+    const Applied applied = Apply({argument});
+    EXPECT_EQ(applied.exit_code, -1) << argument;  // the bound is set all the same
+    EXPECT_EQ(applied.errors, said) << argument;
+  }
+  EXPECT_EQ(Apply({"/F01-01-1994"}).state->Period.FirstDay, DateTextToPacked("01-01-19"));
 }
 
 TEST(ApplyOption, UsageEndsWithCodeZero) {

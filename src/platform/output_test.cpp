@@ -83,5 +83,29 @@ TEST(Output, MapsTheTextButNotTheLineEnds) {
   EXPECT_EQ(bytes, "\xC4\x1B\n\r\n");
 }
 
+TEST(Output, ATerminalOfAnotherCharacterSetGetsNoControlByte) {
+  std::string bytes;
+  Output out;
+  out.Capture = &bytes;
+  out.MaskControls = true;
+  WriteLine(out, std::string("\x01\x1B[2J\x1F\x7F\x80\xC4\xFF ~", 12) + std::string(1, '\0'));
+  Flush(out);
+  EXPECT_EQ(bytes, std::string("??[2J??\x80\xC4\xFF ~", 12) + std::string(1, '\0') + "\r\n");
+}
+
+TEST(Output, ADiagnosticComesAfterWhatWasWrittenBeforeIt) {
+  std::string both;
+  Output out;
+  out.Capture = &both;
+  Output errors;
+  errors.Capture = &both;
+  errors.FlushFirst = &out;
+  WriteLine(out, "banner");
+  WriteDiagnostic(errors, "detail");
+  WriteLine(out, "report");
+  Flush(out);
+  EXPECT_EQ(both, "banner\r\nfoncal: detail\nreport\r\n");
+}
+
 }  // namespace
 }  // namespace foncal

@@ -68,6 +68,16 @@ TEST(Terminal, NoByteOfALogActsAsATerminalControl) {
   EXPECT_EQ(shown.Out.find('\x1B'), std::string::npos);
   EXPECT_EQ(shown.Out.find('\x07'), std::string::npos);
   EXPECT_NE(shown.Out.find("EVIL\u2190[2JBBS\u2022"), std::string::npos);
+  // A terminal of another character set gets "?" for a control byte, and the drawing bytes as they are.
+  for (const std::vector<std::string>& locale : {std::vector<std::string>{"LANG=C"}, {}}) {
+    const Result plain = RunOnTerminal(dir.Path, {"/P"}, locale);
+    EXPECT_EQ(plain.ExitCode, 0);
+    EXPECT_NE(plain.Out.find("EVIL?[2JBBS?"), std::string::npos);
+    EXPECT_NE(plain.Out.find("\r\n\xC4\xC4\xC4"), std::string::npos);
+    EXPECT_EQ(plain.Out.find('\x1B'), std::string::npos);
+  }
+  // Into a file, the bytes stay as the log has them.
+  EXPECT_NE(RunIn(dir.Path, {"/P"}).Out.find("EVIL\x1B[2JBBS\x07"), std::string::npos);
   // On a terminal a failure is told once, on standard output.
   const Result missing = RunOnTerminal(dir.Path, {"missing.log"}, {"LANG=C.UTF-8"});
   EXPECT_EQ(missing.ExitCode, 1);
@@ -84,11 +94,67 @@ TEST(UnixConventions, HelpAndVersion) {
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Out, Banner());
   EXPECT_EQ(version.Err, "");
-  for (const char* other : {"--verbose", "--", "--help=x"}) {
+  for (const std::string other : {"--verbose", "--", "--help=x", "--HELP", "--vers"}) {
     const Result invalid = RunIn(dir.Path, {other});
     EXPECT_EQ(invalid.ExitCode, 1) << other;
     EXPECT_EQ(invalid.Out, Banner() + "Invalid Option: --\r\n") << other;
+    EXPECT_EQ(invalid.Err, "foncal: unknown option \"" + other +
+                               "\"; try --help\nfoncal: Invalid Option: --\n");
   }
+}
+
+TEST(UnixConventions, UnicodeIntoAFileOrAPipeOnRequest) {
+  const std::string report = ReadAll(kExamples + "/REPORT.TXT");
+  const Result utf8 = RunIn(kExamples, {"--utf8", "/C0.12,3"});
+  EXPECT_EQ(utf8.ExitCode, 0);
+  EXPECT_EQ(utf8.Out, Cp437ToUtf8(report));
+  EXPECT_NE(utf8.Out.find("\u2500\u2500\u2500"), std::string::npos);
+  // On a UTF-8 terminal nothing changes; on another terminal it is what was asked for.
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3", "--utf8"}, {"LANG=C.UTF-8"}).Out, utf8.Out);
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3", "--utf8"}, {"LANG=C"}).Out, utf8.Out);
+}
+
+TEST(Diagnostics, AnOptionThatLooksLikeAPathSaysWhatItWasTakenFor) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/Users/bob/qmodem.log", "the option /U: no directory /Users exists"},
+      {"/vault/q.log", "the option /V: no directory /vault exists"},
+      {"/nosuchdir/q.log", "the option /N: no directory /nosuchdir exists"},
+      {"/pub/qmodem.log", "the option /P: no directory /pub exists"},
+      {"/xyz/q.log", "an option: no directory /xyz exists"},
+  };
+  for (const auto& [argument, taken_for] : cases) {
+    const Result result = RunIn(dir.Path, {argument});
+    const std::string said = "foncal: \"" + argument + "\" was read as " + taken_for + "\n";
+    EXPECT_EQ(result.Err.substr(0, said.size()), said);
+  }
+  // Standard output is what the option gives.
+  EXPECT_EQ(RunIn(dir.Path, {"/vault/q.log"}).Out, RunIn(dir.Path, {"/V"}).Out);
+  EXPECT_EQ(RunIn(dir.Path, {"/pub/qmodem.log"}).Out,
+            Banner() + "The File \"ub/qmodem.log\" does not exist.\r\n");
+  // A "/" that belongs to the value: a tariff file's absolute path, a date written DD/MM/YY.
+  EXPECT_EQ(RunIn(dir.Path, {"/P/etc/foncal/tariffs"}).Err.find("was read as"), std::string::npos);
+  EXPECT_EQ(RunIn(dir.Path, {"/F14/03/95"}).Err, "");
+  EXPECT_EQ(RunIn(dir.Path, {"/V"}).Err, "");
+}
+
+TEST(Diagnostics, StandardInputIsCalledSo) {
+  TempDir dir;
+  std::string unix_log = kOneCall;
+  for (std::size_t at = unix_log.find("\r\n"); at != std::string::npos; at = unix_log.find("\r\n", at)) {
+    unix_log.erase(at, 1);
+  }
+  dir.Write("unix.log", unix_log);
+  const Result piped = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", dir.File("unix.log"));
+  EXPECT_EQ(piped.ExitCode, 0);
+  EXPECT_EQ(piped.Err.find("foncal: warning: standard input has line feeds"), 0u);
+  // A directory as standard input opens, and cannot be read; standard output keeps the argument's name.
+  const Result unreadable = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", dir.Path);
+  EXPECT_EQ(unreadable.ExitCode, 1);
+  EXPECT_EQ(unreadable.Out, Banner() + "The File \"-\" cannot be read.\r\n");
+  EXPECT_EQ(unreadable.Err, "foncal: The File \"standard input\" cannot be read.\n");
 }
 
 TEST(UnixConventions, AnAbsolutePathIsTheLogEvenWhenItIsNotThere) {
