@@ -59,6 +59,9 @@ TEST(Windows, ASlashAlwaysBeginsAnOption) {
   const Result result = RunIn(dir.Path, {"/tmp/calls.log"});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, Banner() + "Invalid Option: /t\r\n");
+  EXPECT_EQ(result.Err.find("foncal: \"/tmp/calls.log\" was read as an option: on Windows an argument that "
+                            "begins with \"/\" is an option"),
+            0u);
 }
 
 TEST(Windows, ADashReadsTheLogFromStandardInput) {
