@@ -37,16 +37,20 @@ std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, bool host_mod
 
 }  // namespace
 
-void ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
   BbsRecord& call = bbs.CurrentCall;
   if (host_mode) {
     call.Name.Assign(kHostModeName);
   }
-  BbsRecord& slot = bbs.BbsTable[ChooseSlot(bbs, tariffs, host_mode)];
+  CallBooking booking;
+  booking.Slot = ChooseSlot(bbs, tariffs, host_mode);
+  BbsRecord& slot = bbs.BbsTable[booking.Slot];
+  booking.Units =
+      ChargeUnits(static_cast<std::int32_t>(call.Seconds), slot.Period, slot.Cost, slot.UnitsPerCharge);
   slot.TimesCalled += 1;
-  slot.Units = SaturatingAdd(slot.Units, ChargeUnits(static_cast<std::int32_t>(call.Seconds), slot.Period,
-                                                     slot.Cost, slot.UnitsPerCharge));
+  slot.Units = SaturatingAdd(slot.Units, booking.Units);
   slot.Seconds += call.Seconds;
+  return booking;
 }
 
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge) {

@@ -13,12 +13,25 @@
 
 namespace foncal {
 
-void ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode);
+// Where a call was booked and the units it was charged there.
+struct CallBooking {
+  std::uint8_t Slot = kOthersSlot;
+  std::uint64_t Units = 0;
+};
+
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode);
 
 // Unit sums never wrap: they stop at 2^64-1.
 inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t sum = a + b;
   return sum < a ? UINT64_MAX : sum;
+}
+
+// What the units cost: units x price of a charge / units per charge (a tariff of 0 units per charge prices
+// every unit as a whole charge).
+inline double UnitsCost(std::uint64_t units, double cost, std::uint8_t units_per_charge) {
+  const double product = static_cast<double>(units) * cost;
+  return units_per_charge == 0 ? product : product / units_per_charge;
 }
 
 // The units one call of that length costs. The charges and the units saturate at 2^63-1.

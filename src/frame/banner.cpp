@@ -48,4 +48,9 @@ bool BannerIsIntact() {
   return BannerChecksum(StoredBytes(kBannerLine1), StoredBytes(kBannerLine2)) == kBannerChecksum;
 }
 
+void PrintBanners(Output& out) {
+  PrintBanner(out, {kBannerLine1.data(), kBannerLine1.size()});
+  PrintBanner(out, {kBannerLine2.data(), kBannerLine2.size()});
+}
+
 }  // namespace foncal

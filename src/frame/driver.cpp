@@ -9,11 +9,13 @@
 #include "frame/banner.h"
 #include "frame/integrity.h"
 #include "frame/options.h"
+#include "log/call_list.h"
 #include "log/call_parser.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "report/cost_table.h"
+#include "report/data_output.h"
 #include "text/strings.h"
 
 namespace foncal {
@@ -75,13 +77,21 @@ void ParseArguments(RunState& state, Output& out, Output& errors, const std::vec
 
 void Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
          bool verify_program_file) {
-  PrintBanner(out, {kBannerLine1.data(), kBannerLine1.size()});
-  PrintBanner(out, {kBannerLine2.data(), kBannerLine2.size()});
+  // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text and the
+  // messages go to standard error.
+  const DataOutput data = ChosenDataOutput(arguments);
+  if (data == DataOutput::None) {
+    PrintBanners(out);
+  } else {
+    out.Utf8 = true;
+    out.MaskControls = false;
+  }
   SetStartingValues(state);
+  state.Settings.Data = data;
   if (verify_program_file && !(BannerIsIntact() && ProgramImageIsIntact())) {
     throw Failure("The program file is damaged.", 1);
   }
-  ParseArguments(state, out, errors, arguments);
+  ParseArguments(state, data == DataOutput::None ? out : errors, errors, arguments);
   RunSettings& settings = state.Settings;
   if (settings.Utf8Output) {
     out.Utf8 = true;
@@ -109,22 +119,41 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
                                 "/P says that no tariff file is wanted");
   }
   ReadTariffFile(state.Tariffs, settings.TariffFileName, errors);
-  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs);
+  if (data == DataOutput::Calls) {
+    WriteLine(out, kCallListHeader);
+  }
+  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs,
+           data == DataOutput::Calls ? &out : nullptr);
   if (HasLineFeedsOnly(*log)) {
     WriteDiagnostic(errors, LineFeedsOnlyWarning(log->ErrorName));
   }
   CloseTextFile(*log);
-  PrintReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
+  switch (data) {
+    case DataOutput::None:
+      PrintReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
+      break;
+    case DataOutput::Csv:
+      PrintCsvTable(out, settings.Report, state.Bbs);
+      break;
+    case DataOutput::Json:
+      PrintJsonReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
+      break;
+    case DataOutput::Calls:
+      break;  // written during the pass
+  }
 }
 
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
   int exit_code = 0;
+  const bool data = ChosenDataOutput(arguments) != DataOutput::None;
   try {
     const auto state = std::make_unique<RunState>();
     Run(*state, out, errors, arguments, verify_program_file);
   } catch (const Failure& failure) {
-    if (!failure.Line.empty()) {
+    if (!failure.Line.empty() && data) {
+      WriteDiagnostic(errors, failure.ErrorLine.empty() ? failure.Line : failure.ErrorLine);
+    } else if (!failure.Line.empty()) {
       WriteLine(out, failure.Line);
       // Standard output may be a file: the person at the keyboard still learns why the run failed.
       if (!out.Terminal) {
@@ -145,6 +174,7 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
     WriteDiagnostic(errors, std::string("internal error: ") + error.what());
     return 1;
   }
+  Flush(errors);  // the usage text of a data output
   if (!Flush(out)) {
     WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
     return 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/banner.h"
 #include "platform/failure.h"
 #include "text/datetime.h"
 #include "text/numbers.h"
@@ -130,6 +131,20 @@ BbsOrder ReadSortOption(std::string_view argument) {
 
 }  // namespace
 
+DataOutput ChosenDataOutput(const std::vector<std::string>& arguments) {
+  DataOutput chosen = DataOutput::None;
+  for (const std::string& argument : arguments) {
+    if (argument == kCsvOption) {
+      chosen = DataOutput::Csv;
+    } else if (argument == kJsonOption) {
+      chosen = DataOutput::Json;
+    } else if (argument == kCallsOption) {
+      chosen = DataOutput::Calls;
+    }
+  }
+  return chosen;
+}
+
 void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view argument) {
   const char letter = argument.size() >= 2 ? UpperLetter(argument[1]) : '\0';
   if (letter == 'P') {
@@ -143,7 +158,14 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
     PrintUsage(out);
   }
   if (argument == kVersionOption) {
-    throw Failure({}, 0);  // the banner lines name the program and its version
+    // The banner lines name the program and its version; a data output has none, so they are told here.
+    if (state.Settings.Data != DataOutput::None) {
+      PrintBanners(out);
+    }
+    throw Failure({}, 0);
+  }
+  if (argument == kCsvOption || argument == kJsonOption || argument == kCallsOption) {
+    return;  // chosen before the walk: ChosenDataOutput
   }
   if (argument == kUtf8Option) {
     state.Settings.Utf8Output = true;

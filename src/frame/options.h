@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/run_state.h"
 #include "platform/output.h"
@@ -33,6 +35,13 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 constexpr std::string_view kHelpOption = "--help";        // as /H
 constexpr std::string_view kVersionOption = "--version";  // the banner lines alone
 constexpr std::string_view kUtf8Option = "--utf8";        // the UTF-8 form also into a pipe or a file
+constexpr std::string_view kCsvOption = "--csv";          // the cost table as CSV
+constexpr std::string_view kJsonOption = "--json";        // the whole report as JSON
+constexpr std::string_view kCallsOption = "--calls";      // every booked call as a CSV row
+
+// The data output the arguments ask for: the last of --csv, --json and --calls. It is known before the
+// arguments are walked, for a data output has no banner and tells its failures on standard error alone.
+DataOutput ChosenDataOutput(const std::vector<std::string>& arguments);
 
 // Carries out one option argument. The usage text and an invalid option end the run (a Failure). What the
 // person at the keyboard should know more, a date that is no real day say, goes to `errors`.

@@ -107,14 +107,18 @@ TEST(ApplyOption, SortOrders) {
 TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
   const std::pair<const char*, const char*> cases[] = {
       {"/F01-01-1994", "foncal: /F01-01-1994 reads as 01-01-19, the year 2019\n"},
-      {"/U01-13-94", "foncal: /U01-13-94 reads as 01-13-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-                     "month 01 to 12)\n"},
-      {"/F32-01-94", "foncal: /F32-01-94 reads as 00-02-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-                     "month 01 to 12)\n"},
-      {"/F 1-01-94", "foncal: /F 1-01-94 reads as 01-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-                     "month 01 to 12)\n"},
-      {"/F00-01-94", "foncal: /F00-01-94 reads as 00-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-                     "month 01 to 12)\n"},
+      {"/U01-13-94",
+       "foncal: /U01-13-94 reads as 01-13-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+       "month 01 to 12)\n"},
+      {"/F32-01-94",
+       "foncal: /F32-01-94 reads as 00-02-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+       "month 01 to 12)\n"},
+      {"/F 1-01-94",
+       "foncal: /F 1-01-94 reads as 01-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+       "month 01 to 12)\n"},
+      {"/F00-01-94",
+       "foncal: /F00-01-94 reads as 00-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
+       "month 01 to 12)\n"},
       {"/f31-12-79", ""},
       {"/U01/01/80", ""},
   };

@@ -2,6 +2,7 @@
 // and every test, starts from fresh state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "charging/bbs_table.h"
@@ -12,14 +13,18 @@
 
 namespace foncal {
 
+// What goes to standard output: the report, or one of the data outputs in its place.
+enum class DataOutput : std::uint8_t { None, Csv, Json, Calls };
+
 // Every field's initialiser is its starting value.
 struct RunSettings {
-  std::string LogFileName;            // empty until a file argument names the log
-  bool LogFromStandardInput = false;  // the argument "-": the log comes through a pipe
-  std::string TariffFileName;         // empty: no tariff file is read
-  bool TariffFileChosen = false;      // /P was given
-  bool DefaultTariffChosen = false;   // /C was given
-  bool Utf8Output = false;            // --utf8: the report's characters in UTF-8 into a pipe or a file too
+  std::string LogFileName;             // empty until a file argument names the log
+  bool LogFromStandardInput = false;   // the argument "-": the log comes through a pipe
+  std::string TariffFileName;          // empty: no tariff file is read
+  bool TariffFileChosen = false;       // /P was given
+  bool DefaultTariffChosen = false;    // /C was given
+  bool Utf8Output = false;             // --utf8: the report's characters in UTF-8 into a pipe or a file too
+  DataOutput Data = DataOutput::None;  // --csv, --json or --calls, the last of them given
   ReportSettings Report;
 };
 

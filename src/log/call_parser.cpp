@@ -1,6 +1,7 @@
 #include "log/call_parser.h"
 
 #include "charging/charging.h"
+#include "log/call_list.h"
 #include "log/log_reader.h"
 #include "text/datetime.h"
 
@@ -56,23 +57,28 @@ std::uint8_t SpeedIndexOf(std::string_view speed_text) {
 }
 
 void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs) {
+              const TariffState& tariffs, Output* call_rows) {
   speeds.SpeedIndex = 0;
   speeds.SpeedCounts.fill(0);
   ResetBbsTable(bbs, tariffs);
   BbsRecord& call = bbs.CurrentCall;
+  CallFacts facts;
   const auto start_call = [&] {
     call.Name.Assign({});
     call.Phone.Assign({});
     call.Seconds = 0;
     call.Cost = 0;
     call.UnitsPerCharge = 1;
+    facts = CallFacts{};
   };
   const auto complete_call = [&](std::int32_t seconds) {
     speeds.SpeedCounts[speeds.SpeedIndex] += 1;
     speeds.SpeedIndex = 0;
     call.Seconds = seconds;
-    ChargeCall(bbs, tariffs, speeds.HostMode);
+    const CallBooking booking = ChargeCall(bbs, tariffs, speeds.HostMode);
+    if (call_rows != nullptr) {
+      WriteCallRow(*call_rows, facts, call, bbs.BbsTable[booking.Slot], booking);
+    }
   };
 
   // One pass, one line at a time, in one of two stretches. Before "Online" the field lines are gathered,
@@ -109,12 +115,18 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
       case Marker::PhoneNumber:
         call.Phone.Assign(FromColumn(line, kValueColumn));
         break;
-      case Marker::CommSpeed:
-        speeds.SpeedIndex = SpeedIndexOf(FromColumn(line, kValueColumn));
+      case Marker::CommSpeed: {
+        const std::string_view speed = FromColumn(line, kValueColumn);
+        speeds.SpeedIndex = SpeedIndexOf(speed);
+        facts.SpeedText.Assign(speed.substr(0, speed.find('-')));
         break;
+      }
       case Marker::Online:
         online = true;
         speeds.HostMode = false;
+        facts.OnlineDated = IsDated(line);
+        facts.OnlineDate = facts.OnlineDated ? DateTextToPacked(line.substr(10, 8)) : PackedDate{0};
+        facts.OnlineTime.Assign(Cut(line, 8));
         break;
       case Marker::ElapsedOnline:
         ended_before_online = true;

@@ -109,7 +109,8 @@ inline Marker MarkerOf(std::string_view line) {
 // speeds; 0 for anything else.
 std::uint8_t SpeedIndexOf(std::string_view speed_text);
 
+// The whole pass. With `call_rows`, every booked call is also written there as a row of the call list.
 void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs);
+              const TariffState& tariffs, Output* call_rows = nullptr);
 
 }  // namespace foncal

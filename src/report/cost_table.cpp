@@ -1,8 +1,8 @@
 #include "report/cost_table.h"
 
 #include "charging/charging.h"
-#include "report/number_format.h"
 #include "text/datetime.h"
+#include "text/number_format.h"
 #include "text/strings.h"
 
 namespace foncal {
@@ -25,8 +25,7 @@ std::string Figures(double cost, std::int64_t seconds, std::uint64_t times_calle
 }  // namespace
 
 double LineCost(const BbsRecord& record) {
-  const double product = static_cast<double>(record.Units) * record.Cost;
-  return record.UnitsPerCharge == 0 ? product : product / record.UnitsPerCharge;
+  return UnitsCost(record.Units, record.Cost, record.UnitsPerCharge);
 }
 
 std::string BbsLine(const BbsRecord& record) {
@@ -35,12 +34,25 @@ std::string BbsLine(const BbsRecord& record) {
          FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
 }
 
-void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
-                 const SpeedTally& speeds) {
+BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs) {
   BbsSlots table = bbs.BbsTable;
   if (settings.SortComparator != nullptr) {
     SortBbsTable(table, settings.SortComparator, 0, bbs.BbsCount);
   }
+  return table;
+}
+
+void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
+  totals.Cost += LineCost(record);
+  totals.Seconds += record.Seconds;
+  totals.Units = SaturatingAdd(totals.Units, record.Units);
+  totals.TimesCalled += record.TimesCalled;
+  ++totals.BbsLines;
+}
+
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
+                 const SpeedTally& speeds) {
+  const BbsSlots table = PrintedTable(settings, bbs);
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "");
     WriteLine(out, "Period : From " + PackedDateToText(period.EarliestDate) + " til " +
@@ -51,23 +63,17 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter
   const std::string rule = Replicate(kRuleLength, settings.GraphChars[kRuleChar]);
   WriteLine(out, rule);
 
-  // The total cost is the sum of the lines' unrounded costs, in printed order.
-  BbsRecord totals;
-  unsigned bbs_lines = 0;
+  ReportTotals totals;
   for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
     const BbsRecord& record = table[slot];
     if (record.TimesCalled == 0) {
       continue;
     }
     WriteLine(out, BbsLine(record));
-    totals.Cost += LineCost(record);
-    totals.Seconds += record.Seconds;
-    totals.Units = SaturatingAdd(totals.Units, record.Units);
-    totals.TimesCalled += record.TimesCalled;
-    ++bbs_lines;
+    AddToTotals(totals, record);
   }
   WriteLine(out, rule);
-  WriteLine(out, "Total :" + FormatInteger(bbs_lines, 4) + " BBS            " +
+  WriteLine(out, "Total :" + FormatInteger(totals.BbsLines, 4) + " BBS            " +
                      Figures(totals.Cost, totals.Seconds, totals.TimesCalled, totals.Units));
   WriteLine(out, "");
   if (settings.ShowSpeeds) {

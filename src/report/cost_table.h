@@ -30,6 +30,21 @@ struct ReportSettings {
 // The cost of a BBS line: its units priced at Cost per UnitsPerCharge units.
 double LineCost(const BbsRecord& record);
 
+// The table in the order the report prints it: a copy of the pass's table, sorted when an order was chosen.
+// The report prints the slots 0 to BbsCount that have calls.
+BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs);
+
+// The totals line. The total cost is the sum of the lines' unrounded costs, in printed order.
+struct ReportTotals {
+  unsigned BbsLines = 0;
+  double Cost = 0;
+  std::int64_t Seconds = 0;
+  std::uint64_t TimesCalled = 0;
+  std::uint64_t Units = 0;
+};
+
+void AddToTotals(ReportTotals& totals, const BbsRecord& record);
+
 std::string BbsLine(const BbsRecord& record);
 
 // Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The

@@ -5,17 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "report/number_format.h"
+#include "text/number_format.h"
 #include "text/strings.h"
 
 namespace foncal {
 namespace {
 
-constexpr std::array<std::string_view, kSpeedCount> kSpeedLabels = {"  N/D", "  300", " 1200", " 2400",
-                                                                    " 4800", " 9600", "19200", "38400"};
 constexpr std::uint64_t kFullBar = 41;
 
 }  // namespace
+
+const std::array<std::string_view, kSpeedCount> kSpeedNames = {"N/D",  "300",  "1200",  "2400",
+                                                               "4800", "9600", "19200", "38400"};
+
+std::uint64_t SpeedPercent(std::uint64_t count, std::uint64_t total) {
+  return total == 0 ? 0 : count * 100 / total;
+}
 
 void PrintSpeedHistogram(Output& out, const SpeedTally& speeds, const GraphCharSet& graph_chars) {
   const auto& counts = speeds.SpeedCounts;
@@ -28,11 +33,11 @@ void PrintSpeedHistogram(Output& out, const SpeedTally& speeds, const GraphCharS
       continue;
     }
     std::string line = "  ";
-    line += kSpeedLabels[i];
+    line += PadLeft(kSpeedNames[i], 5);
     line += " Bauds : ";
     line += FormatInteger(count, 5);
     line += " (";
-    line += FormatInteger(count * 100 / total, 3);
+    line += FormatInteger(SpeedPercent(count, total), 3);
     line += "%) ";
     line += graph_chars[kBarStart];
     line += Replicate(count * kFullBar / maximum, graph_chars[fill]);

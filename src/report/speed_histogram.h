@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "log/speed_tally.h"
 #include "platform/output.h"
@@ -21,6 +23,12 @@ constexpr GraphCharSet kAsciiGraphChars = {'*', '#', '@', '-', '|', ':'};
 constexpr std::size_t kRuleChar = 3;  // index of character 4
 constexpr std::size_t kBarStart = 4;
 constexpr std::size_t kBarEnd = 5;
+
+// The speeds as the histogram names them: "N/D", "300", ... "38400".
+extern const std::array<std::string_view, kSpeedCount> kSpeedNames;
+
+// A speed's share of all completed calls, in whole percent, rounded down; 0 when there are none.
+std::uint64_t SpeedPercent(std::uint64_t count, std::uint64_t total);
 
 void PrintSpeedHistogram(Output& out, const SpeedTally& speeds, const GraphCharSet& graph_chars);
 

@@ -98,8 +98,8 @@ TEST(UnixConventions, HelpAndVersion) {
     const Result invalid = RunIn(dir.Path, {other});
     EXPECT_EQ(invalid.ExitCode, 1) << other;
     EXPECT_EQ(invalid.Out, Banner() + "Invalid Option: --\r\n") << other;
-    EXPECT_EQ(invalid.Err, "foncal: unknown option \"" + other +
-                               "\"; try --help\nfoncal: Invalid Option: --\n");
+    EXPECT_EQ(invalid.Err,
+              "foncal: unknown option \"" + other + "\"; try --help\nfoncal: Invalid Option: --\n");
   }
 }
 
@@ -112,6 +112,9 @@ TEST(UnixConventions, UnicodeIntoAFileOrAPipeOnRequest) {
   // On a UTF-8 terminal nothing changes; on another terminal it is what was asked for.
   EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3", "--utf8"}, {"LANG=C.UTF-8"}).Out, utf8.Out);
   EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3", "--utf8"}, {"LANG=C"}).Out, utf8.Out);
+  // A data output is UTF-8 already: a UTF-8 terminal shows it as it is.
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3", "--csv"}, {"LANG=C.UTF-8"}).Out,
+            ReadAll(kExamples + "/REPORT.CSV"));
 }
 
 TEST(Diagnostics, AnOptionThatLooksLikeAPathSaysWhatItWasTakenFor) {

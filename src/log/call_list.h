@@ -1,0 +1,39 @@
+// The list of calls (--calls): one CSV row per booked call, in log order, written as the call is booked, so
+// that a log of any size is listed in constant memory.
+//
+//   date,time,bbs,phone,speed,seconds,online,units,cost
+//   "1994-01-03","19:02:11","Exec-PC","1-414-789-4210","2400",312,"00:05:12",6,2.88
+//
+// The date and the time are those of the call's "Online" line, both empty for a call without one (or whose
+// "Online" line carried no date); the speed is the text before the first "-" of the "++ Comm Speed   :"
+// value as the log wrote it, so a speed the histogram does not know (14400, say) still shows. The units and
+// the cost are the call's own, under the tariff of the slot it was booked to: the rows of a BBS add up to
+// its line of the cost table.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "charging/bbs_table.h"
+#include "charging/charging.h"
+#include "platform/output.h"
+#include "text/datetime.h"
+#include "text/strings.h"
+
+namespace foncal {
+
+constexpr std::string_view kCallListHeader = "date,time,bbs,phone,speed,seconds,online,units,cost";
+
+// What the log said of a call besides what its record keeps.
+struct CallFacts {
+  bool OnlineDated = false;  // the "Online" line was read and carried a date
+  PackedDate OnlineDate = 0;
+  FixedText<8> OnlineTime;   // columns 1 to 8 of the "Online" line, as the log writes them
+  FixedText<255> SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
+};
+
+// The row of one booked call: `call` the record the parser gathered, `slot` the one it was booked to.
+void WriteCallRow(Output& out, const CallFacts& facts, const BbsRecord& call, const BbsRecord& slot,
+                  const CallBooking& booking);
+
+}  // namespace foncal

@@ -1,0 +1,31 @@
+// The figures of the report as data, in place of the report: the cost table as CSV (--csv), and the whole
+// report as one JSON document (--json).
+//
+// The rows are the lines the report prints, in its order; the numbers are written as the report writes
+// them (two decimals, the same cut and rounding) but whole, without padding or the cost field's cut. Every
+// line ends with CR LF, and the writer sends the text as UTF-8 (see data_fields.h).
+#pragma once
+
+#include <string_view>
+
+#include "charging/bbs_table.h"
+#include "log/period_filter.h"
+#include "log/speed_tally.h"
+#include "platform/output.h"
+#include "report/cost_table.h"
+
+namespace foncal {
+
+constexpr std::string_view kCsvHeader =
+    "bbs,cost,online,seconds,times_called,units,price,minutes,units_per_charge";
+
+//   "Exec-PC",30.72,"01:01:53",3713,4,128,0.48,1.00,1
+void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs);
+
+// {"period": {"from": "1994-01-01", "til": "1994-01-31"}, "bbs": [...], "total": {...}, "speeds": [...]}:
+// the period null when the report prints no period line, a cost that is not finite null, the speeds left
+// out with /V.
+void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodFilter& period,
+                     const BbsState& bbs, const SpeedTally& speeds);
+
+}  // namespace foncal

@@ -1,0 +1,191 @@
+// The figures as data: the cost table as CSV, the whole report as JSON, and the list of calls.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/data_parsers.h"
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
+
+TEST(DataOutput, TheSampleGivesTheGoldenFiles) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--csv", "REPORT.CSV"}, {"--json", "REPORT.JSON"}, {"--calls", "CALLS.CSV"}};
+  for (const auto& [option, golden] : cases) {
+    const Result result = RunIn(kExamples, {option, "/C0.12,3"});
+    EXPECT_EQ(result.ExitCode, 0) << option;
+    EXPECT_EQ(result.Out, ReadAll(kExamples + "/" + golden)) << option;
+    EXPECT_EQ(result.Err, "") << option;
+  }
+  // The last of the three wins.
+  EXPECT_EQ(RunIn(kExamples, {"--json", "--calls", "/C0.12,3", "--csv"}).Out,
+            ReadAll(kExamples + "/REPORT.CSV"));
+}
+
+// A BBS line of the report: name, cost, time online, times called and units, as the report prints them.
+struct ReportLine {
+  std::string Name, Cost, Online, Times, Units;
+};
+
+std::vector<ReportLine> ReportLines(const std::string& report) {
+  std::vector<ReportLine> lines;
+  bool in_table = false;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = report.find("\r\n", at);
+    const std::string line = report.substr(at, end - at);
+    at = end + 2;
+    if (line.size() == 79 && line.find_first_not_of('\xC4') == std::string::npos) {
+      if (in_table) {
+        break;
+      }
+      in_table = true;
+      continue;
+    }
+    if (in_table) {
+      const auto field = [&](std::size_t from, std::size_t to) {
+        std::string text = line.substr(from - 1, to - from + 1);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+      };
+      lines.push_back({field(1, 26), field(28, 36), field(40, 47), field(49, 53), field(55, 59)});
+    }
+  }
+  return lines;
+}
+
+TEST(DataOutput, TheDataAgreeWithTheReport) {
+  const std::vector<ReportLine> report = ReportLines(RunIn(kExamples, {"/C0.12,3", "/SU-"}).Out);
+  ASSERT_EQ(report.size(), 8u);
+
+  const auto table = ParseCsv(RunIn(kExamples, {"/C0.12,3", "/SU-", "--csv"}).Out);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->size(), report.size() + 1);
+  EXPECT_EQ((*table)[0], (std::vector<std::string>{"bbs", "cost", "online", "seconds", "times_called",
+                                                   "units", "price", "minutes", "units_per_charge"}));
+  const auto json = ParseJson(RunIn(kExamples, {"/C0.12,3", "/SU-", "--json"}).Out);
+  ASSERT_TRUE(json);
+  const JsonValue& rows = (*json)["bbs"];
+  ASSERT_EQ(rows.Items.size(), report.size());
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    const std::vector<std::string>& csv = (*table)[i + 1];
+    EXPECT_EQ(csv[0], report[i].Name);
+    EXPECT_EQ(csv[1], report[i].Cost);
+    EXPECT_EQ(csv[2], report[i].Online);
+    EXPECT_EQ(csv[4], report[i].Times);
+    EXPECT_EQ(csv[5], report[i].Units);
+    EXPECT_EQ(rows[i]["bbs"].Text, csv[0]);
+    EXPECT_EQ(rows[i]["cost"].Text, csv[1]);
+    EXPECT_EQ(rows[i]["online"].Text, csv[2]);
+    EXPECT_EQ(rows[i]["seconds"].Text, csv[3]);
+    EXPECT_EQ(rows[i]["units"].Text, csv[5]);
+  }
+  EXPECT_EQ((*json)["total"]["cost"].Text, "129.85");
+  EXPECT_EQ((*json)["total"]["units"].Text, "623");
+  EXPECT_EQ((*json)["period"]["from"].Text, "1994-01-01");
+  EXPECT_EQ((*json)["speeds"].Items.size(), 8u);
+  EXPECT_EQ((*json)["speeds"][3]["speed"].Text, "2400");
+  EXPECT_EQ((*json)["speeds"][3]["percent"].Text, "33");
+
+  // /V leaves the speeds out; a log with no dated line has no period.
+  const auto costs_only = ParseJson(RunIn(kExamples, {"/C0.12,3", "/V", "--json"}).Out);
+  ASSERT_TRUE(costs_only);
+  EXPECT_EQ(costs_only->Members.count("speeds"), 0u);
+  TempDir empty;
+  empty.Write("QMODEM.LOG", "");
+  const auto nothing = ParseJson(RunIn(empty.Path, {"/P", "--json"}).Out);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ((*nothing)["period"].Type, JsonValue::Kind::Null);
+  EXPECT_EQ((*nothing)["bbs"].Items.size(), 0u);
+}
+
+TEST(DataOutput, TheCallsAddUpToTheTable) {
+  const auto calls = ParseCsv(RunIn(kExamples, {"/C0.12,3", "--calls"}).Out);
+  const auto table = ParseCsv(RunIn(kExamples, {"/C0.12,3", "--csv"}).Out);
+  ASSERT_TRUE(calls && table);
+  std::map<std::string, std::pair<long, long>> sums;  // seconds and units per BBS
+  for (std::size_t i = 1; i < calls->size(); ++i) {
+    const auto& row = (*calls)[i];
+    ASSERT_EQ(row.size(), 9u);
+    sums[row[2]].first += std::stol(row[5]);
+    sums[row[2]].second += std::stol(row[7]);
+  }
+  ASSERT_EQ(sums.size(), table->size() - 1);
+  long calls_in_table = 0;
+  for (std::size_t i = 1; i < table->size(); ++i) {
+    const auto& row = (*table)[i];
+    EXPECT_EQ(sums[row[0]].first, std::stol(row[3])) << row[0];
+    EXPECT_EQ(sums[row[0]].second, std::stol(row[5])) << row[0];
+    calls_in_table += std::stol(row[4]);
+  }
+  EXPECT_EQ(static_cast<long>(calls->size()) - 1, calls_in_table);
+}
+
+TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
+  TempDir dir;
+  // A name with a quote, a comma, a backslash, control bytes and code page 437 letters; a speed the
+  // histogram does not know; and a call whose log holds no "Online" line.
+  const std::string name = std::string("Say \"Hi\", \\ \x01\x1B\x1F ") + "\x80\x9A\xE1\xFF";
+  dir.Write("QMODEM.LOG", LogCall(name, "14400-8-N-1", "00:03:00") + LogLine("Connected With  : LAST") +
+                              LogLine("Elapsed Online 00:01:00"));
+  const std::string shown = "Say \"Hi\", \\ \u263A\u2190\u25BC \u00C7\u00DC\u00DF\u00A0";
+
+  const Result csv = RunIn(dir.Path, {"/P", "--csv"});
+  EXPECT_EQ(csv.ExitCode, 0);
+  const auto table = ParseCsv(csv.Out);
+  ASSERT_TRUE(table);
+  EXPECT_EQ((*table)[1][0], shown);
+  EXPECT_NE(csv.Out.find("\"Say \"\"Hi\"\", \\ "), std::string::npos);
+
+  const auto json = ParseJson(RunIn(dir.Path, {"/P", "--json"}).Out);
+  ASSERT_TRUE(json);
+  EXPECT_EQ((*json)["bbs"][0]["bbs"].Text, shown);
+  EXPECT_EQ((*json)["speeds"][0]["calls"].Text, "2");  // 14400 is N/D
+
+  const Result listed = RunIn(dir.Path, {"/P", "--calls"});
+  const auto calls = ParseCsv(listed.Out);
+  ASSERT_TRUE(calls);
+  ASSERT_EQ(calls->size(), 3u);
+  EXPECT_EQ((*calls)[1], (std::vector<std::string>{"1995-03-14", "10:15:02", shown, "555-0100", "14400",
+                                                   "180", "00:03:00", "0", "0.00"}));
+  EXPECT_EQ((*calls)[2], (std::vector<std::string>{"", "", "LAST", "", "", "60", "00:01:00", "0", "0.00"}));
+  // No control byte reaches the data.
+  for (const std::string* out : {&csv.Out, &listed.Out}) {
+    for (const char c : *out) {
+      EXPECT_TRUE(c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+    }
+  }
+}
+
+TEST(DataOutput, AFailureLeavesStandardOutputEmpty) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("SAMPLE BBS", "2400-N81", "00:26:26"));
+  dir.Write("BAD", "SAMPLE BBS,abc,3\r\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--csv", "missing.log"}, "The File \""},
+      {{"--json", "/X"}, "Invalid Option: /X"},
+      {{"--calls", "/PBAD"}, "The file format is invalid."},
+      {{"/F1-1-94", "--csv"}, "Invalid Date: 1-1-94"},
+  };
+  for (const auto& [arguments, line] : cases) {
+    const Result result = RunIn(dir.Path, arguments);
+    EXPECT_EQ(result.ExitCode, 1) << line;
+    EXPECT_EQ(result.Out, "") << line;
+    EXPECT_EQ(result.Err.find("foncal: " + line), 0u) << result.Err;
+  }
+  // Neither the usage text nor the version goes to standard output.
+  const Result usage = RunIn(dir.Path, {"--csv", "/H"});
+  EXPECT_EQ(usage.ExitCode, 0);
+  EXPECT_EQ(usage.Out, "");
+  EXPECT_NE(usage.Err.find("Usage : FONCAL [File] [Options]"), std::string::npos);
+  const Result version = RunIn(dir.Path, {"--json", "--version"});
+  EXPECT_EQ(version.Out, "");
+  EXPECT_EQ(version.Err, Banner());
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
