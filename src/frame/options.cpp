@@ -122,9 +122,14 @@ BbsOrder ReadSortOption(std::string_view argument) {
   }
 }
 
-[[noreturn]] void PrintUsage(Output& out) {
+[[noreturn]] void PrintUsage(Output& out, bool with_long_options) {
   for (const std::string_view line : kUsageText) {
     WriteLine(out, line);
+  }
+  if (with_long_options) {
+    for (const std::string_view line : kLongOptionsText) {
+      WriteLine(out, line);
+    }
   }
   throw Failure({}, 0);
 }
@@ -155,7 +160,7 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
   }
   // The long options every Unix program answers.
   if (argument == kHelpOption) {
-    PrintUsage(out);
+    PrintUsage(out, true);
   }
   if (argument == kVersionOption) {
     // The banner lines name the program and its version; a data output has none, so they are told here.
@@ -176,7 +181,7 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
   switch (letter) {
     case 'H':
     case '?':
-      PrintUsage(out);
+      PrintUsage(out, false);
     case 'F':
       state.Period.FirstDay = ReadDateOption(argument, errors);
       break;

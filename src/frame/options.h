@@ -32,7 +32,19 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
     "                             \"-\" = Descending",
 };
 
-constexpr std::string_view kHelpOption = "--help";        // as /H
+// --help adds the long options to the usage text.
+inline constexpr std::array<std::string_view, 8> kLongOptionsText = {
+    "",
+    " Long options :",
+    " --csv             - The cost table as CSV, in place of the report",
+    " --json            - The whole report as JSON, in place of the report",
+    " --calls           - Every call as a CSV row, in place of the report",
+    " --utf8            - The report in UTF-8, also into a file or a pipe",
+    " --help            - This text",
+    " --version         - The program's name and version",
+};
+
+constexpr std::string_view kHelpOption = "--help";        // as /H, with the long options
 constexpr std::string_view kVersionOption = "--version";  // the banner lines alone
 constexpr std::string_view kUtf8Option = "--utf8";        // the UTF-8 form also into a pipe or a file
 constexpr std::string_view kCsvOption = "--csv";          // the cost table as CSV

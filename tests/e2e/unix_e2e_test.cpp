@@ -89,7 +89,9 @@ TEST(UnixConventions, HelpAndVersion) {
   TempDir dir;
   const Result help = RunIn(dir.Path, {"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_EQ(help.Out, RunIn(dir.Path, {"/H"}).Out);
+  const std::string usage = RunIn(dir.Path, {"/H"}).Out;
+  EXPECT_EQ(help.Out.substr(0, usage.size()), usage);
+  EXPECT_NE(help.Out.find("\r\n --csv             - The cost table as CSV"), std::string::npos);
   const Result version = RunIn(dir.Path, {"--version", "/X"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Out, Banner());

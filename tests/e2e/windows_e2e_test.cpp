@@ -74,7 +74,8 @@ TEST(Windows, ADashReadsTheLogFromStandardInput) {
 
 TEST(Windows, HelpAndVersion) {
   TempDir dir;
-  EXPECT_EQ(RunIn(dir.Path, {"--help"}).Out, RunIn(dir.Path, {"/?"}).Out);
+  const std::string usage = RunIn(dir.Path, {"/?"}).Out;
+  EXPECT_EQ(RunIn(dir.Path, {"--help"}).Out.substr(0, usage.size()), usage);
   const Result version = RunIn(dir.Path, {"--version"});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Out, Banner());
