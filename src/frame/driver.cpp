@@ -28,7 +28,7 @@ bool IsOption(const std::string& argument) {
 // A mistyped absolute path whose first directory is not there reads as an option: /Users/bob/q.log is /U,
 // /vault/q.log is /V. Standard output says what the option says, as it always has; standard error says what
 // the argument was taken for. Two forms hold a "/" that belongs to the option's value and are left alone:
-// /P with an absolute path, and /F or /U with a date written DD/MM/YY.
+// /P with an absolute path or the name of a file that is there, and /F or /U with a date written DD/MM/YY.
 void TellOptionThatLooksLikeAPath(const std::string& argument, std::string_view current_directory,
                                   Output& errors) {
   if (argument.front() != '/' || argument.find('/', 1) == std::string::npos || argument.size() < 2) {
@@ -36,7 +36,7 @@ void TellOptionThatLooksLikeAPath(const std::string& argument, std::string_view 
   }
   const char letter = UpperCase(argument.substr(1, 1)).front();
   const std::string_view value = std::string_view(argument).substr(2);
-  if ((letter == 'P' && value.starts_with('/')) ||
+  if ((letter == 'P' && (value.starts_with('/') || FileExists(std::string(value)))) ||
       ((letter == 'F' || letter == 'U') && value.size() == 8 && IsRealDayText(value))) {
     return;
   }

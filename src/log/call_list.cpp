@@ -1,34 +1,92 @@
 #include "log/call_list.h"
 
-#include <string>
+#include <charconv>
+#include <cstring>
 
 #include "text/data_fields.h"
 #include "text/datetime.h"
 
 namespace foncal {
+namespace {
+
+// A row is built in place, without a text of its own for each field: a list of millions of calls is
+// written at nearly the speed of the pass itself.
+struct Row {
+  std::array<char, 1024>
+      Chars;  // the longest row: five quoted texts of at most 255 bytes doubled, and numbers
+  std::size_t Used = 0;
+};
+
+void Append(Row& row, std::string_view text) {
+  if (!text.empty()) {
+    std::memcpy(row.Chars.data() + row.Used, text.data(), text.size());
+    row.Used += text.size();
+  }
+}
+
+// The text quoted, a quote doubled (see CsvText).
+void AppendQuoted(Row& row, std::string_view text) {
+  row.Chars[row.Used++] = '"';
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    Append(row, text.substr(0, quote + 1));
+    row.Chars[row.Used++] = '"';
+    text.remove_prefix(quote + 1);
+  }
+  Append(row, text);
+  row.Chars[row.Used++] = '"';
+}
+
+void AppendNumber(Row& row, std::uint64_t number) {
+  row.Used = static_cast<std::size_t>(
+      std::to_chars(row.Chars.data() + row.Used, row.Chars.data() + row.Chars.size(), number).ptr -
+      row.Chars.data());
+}
+
+void AppendTwoDigits(Row& row, unsigned number) {
+  row.Chars[row.Used++] = static_cast<char>('0' + number / 10 % 10);
+  row.Chars[row.Used++] = static_cast<char>('0' + number % 10);
+}
+
+}  // namespace
 
 void WriteCallRow(Output& out, const CallFacts& facts, const BbsRecord& call, const BbsRecord& slot,
                   const CallBooking& booking) {
-  std::string row;
-  row.reserve(128);
-  row += CsvText(facts.OnlineDated ? IsoDateText(facts.OnlineDate) : std::string());
-  row += ',';
-  row += CsvText(facts.OnlineDated ? facts.OnlineTime.View() : std::string_view{});
-  row += ',';
-  row += CsvText(slot.Name.View());
-  row += ',';
-  row += CsvText(call.Phone.View());
-  row += ',';
-  row += CsvText(facts.SpeedText.View());
-  row += ',';
-  row += std::to_string(call.Seconds);
-  row += ',';
-  row += CsvText(SecondsToTimeText(call.Seconds));
-  row += ',';
-  row += std::to_string(booking.Units);
-  row += ',';
-  row += DataReal(UnitsCost(booking.Units, slot.Cost, slot.UnitsPerCharge));
-  WriteLine(out, row);
+  Row row;
+  row.Chars[row.Used++] = '"';
+  if (facts.OnlineDated) {
+    AppendNumber(row, 1980u + (facts.OnlineDate >> 9));
+    row.Chars[row.Used++] = '-';
+    AppendTwoDigits(row, (facts.OnlineDate >> 5) & 0x0F);
+    row.Chars[row.Used++] = '-';
+    AppendTwoDigits(row, facts.OnlineDate & 0x1F);
+  }
+  Append(row, "\",");
+  AppendQuoted(row, facts.OnlineDated ? facts.OnlineTime.View() : std::string_view{});
+  row.Chars[row.Used++] = ',';
+  AppendQuoted(row, slot.Name.View());
+  row.Chars[row.Used++] = ',';
+  AppendQuoted(row, call.Phone.View());
+  row.Chars[row.Used++] = ',';
+  AppendQuoted(row, facts.SpeedText.View());
+  row.Chars[row.Used++] = ',';
+  const auto seconds = static_cast<std::uint64_t>(call.Seconds);  // a call's time is never negative
+  AppendNumber(row, seconds);
+  Append(row, ",\"");
+  const std::uint64_t hours = seconds / 3600;
+  if (hours < 100) {
+    AppendTwoDigits(row, static_cast<unsigned>(hours));
+  } else {
+    AppendNumber(row, hours);
+  }
+  row.Chars[row.Used++] = ':';
+  AppendTwoDigits(row, static_cast<unsigned>(seconds % 3600 / 60));
+  row.Chars[row.Used++] = ':';
+  AppendTwoDigits(row, static_cast<unsigned>(seconds % 60));
+  Append(row, "\",");
+  AppendNumber(row, booking.Units);
+  row.Chars[row.Used++] = ',';
+  Append(row, DataReal(UnitsCost(booking.Units, slot.Cost, slot.UnitsPerCharge)));
+  WriteLine(out, {row.Chars.data(), row.Used});
 }
 
 }  // namespace foncal

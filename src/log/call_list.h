@@ -11,6 +11,7 @@
 // its line of the cost table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 

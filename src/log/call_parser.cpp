@@ -62,6 +62,8 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
   speeds.SpeedCounts.fill(0);
   ResetBbsTable(bbs, tariffs);
   BbsRecord& call = bbs.CurrentCall;
+  // What only the list of calls needs is gathered only for it.
+  const bool listing = call_rows != nullptr;
   CallFacts facts;
   const auto start_call = [&] {
     call.Name.Assign({});
@@ -69,14 +71,15 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
     call.Seconds = 0;
     call.Cost = 0;
     call.UnitsPerCharge = 1;
-    facts = CallFacts{};
+    facts.OnlineDated = false;
+    facts.SpeedText.Length = 0;
   };
   const auto complete_call = [&](std::int32_t seconds) {
     speeds.SpeedCounts[speeds.SpeedIndex] += 1;
     speeds.SpeedIndex = 0;
     call.Seconds = seconds;
     const CallBooking booking = ChargeCall(bbs, tariffs, speeds.HostMode);
-    if (call_rows != nullptr) {
+    if (listing) {
       WriteCallRow(*call_rows, facts, call, bbs.BbsTable[booking.Slot], booking);
     }
   };
@@ -118,15 +121,19 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
       case Marker::CommSpeed: {
         const std::string_view speed = FromColumn(line, kValueColumn);
         speeds.SpeedIndex = SpeedIndexOf(speed);
-        facts.SpeedText.Assign(speed.substr(0, speed.find('-')));
+        if (listing) {
+          facts.SpeedText.Assign(speed.substr(0, speed.find('-')));
+        }
         break;
       }
       case Marker::Online:
         online = true;
         speeds.HostMode = false;
-        facts.OnlineDated = IsDated(line);
-        facts.OnlineDate = facts.OnlineDated ? DateTextToPacked(line.substr(10, 8)) : PackedDate{0};
-        facts.OnlineTime.Assign(Cut(line, 8));
+        if (listing) {
+          facts.OnlineDated = IsDated(line);
+          facts.OnlineDate = facts.OnlineDated ? DateTextToPacked(line.substr(10, 8)) : PackedDate{0};
+          facts.OnlineTime.Assign(Cut(line, 8));
+        }
         break;
       case Marker::ElapsedOnline:
         ended_before_online = true;

@@ -33,6 +33,22 @@ void Put(Output& out, std::string_view bytes) {
   }
 }
 
+// How many of the first bytes are printable ASCII (0x20 to 0x7E), found eight at a time: a byte below 0x20
+// borrows in the subtraction, 0x7F carries in the addition, and a byte of 0x80 or more has its top bit. A
+// borrow or carry only ever follows a byte that is flagged itself. The last few bytes are left to the caller.
+std::size_t PrintableAsciiRun(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t run = 0;
+  for (; run + 8 <= text.size(); run += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + run, sizeof word);
+    if (((word - 0x20 * kOnes) | (word + kOnes) | word) & (0x80 * kOnes)) {
+      break;
+    }
+  }
+  return run;
+}
+
 }  // namespace
 
 void ConnectOutput(Output& out, int fd) {
@@ -52,18 +68,28 @@ void Write(Output& out, std::string_view text) {
     Put(out, text);
     return;
   }
-  std::string shown;
   if (!out.Utf8) {
-    shown.assign(text);
+    std::string shown(text);
     std::replace_if(shown.begin(), shown.end(), IsControlByte, '?');
     Put(out, shown);
     return;
   }
-  shown.reserve(3 * text.size());
-  for (const char c : text) {
-    AppendCp437AsUtf8(shown, static_cast<unsigned char>(c));
+  // The printable ASCII bytes stand for themselves and go out in runs; each other byte as its character.
+  std::string character;
+  while (!text.empty()) {
+    std::size_t run = PrintableAsciiRun(text);
+    while (run < text.size() && text[run] >= ' ' && text[run] <= '~') {
+      ++run;
+    }
+    Put(out, text.substr(0, run));
+    if (run == text.size()) {
+      break;
+    }
+    character.clear();
+    AppendCp437AsUtf8(character, static_cast<unsigned char>(text[run]));
+    Put(out, character);
+    text.remove_prefix(run + 1);
   }
-  Put(out, shown);
 }
 
 void WriteLine(Output& out, std::string_view text) {

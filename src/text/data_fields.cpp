@@ -7,15 +7,20 @@
 
 namespace foncal {
 
-std::string CsvText(std::string_view text) {
-  std::string field = "\"";
-  for (const char c : text) {
-    field += c;
-    if (c == '"') {
-      field += '"';
-    }
+void AppendCsvText(std::string& row, std::string_view text) {
+  row += '"';
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    row.append(text.substr(0, quote + 1));
+    row += '"';
+    text.remove_prefix(quote + 1);
   }
-  field += '"';
+  row.append(text);
+  row += '"';
+}
+
+std::string CsvText(std::string_view text) {
+  std::string field;
+  AppendCsvText(field, text);
   return field;
 }
 

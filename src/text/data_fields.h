@@ -13,7 +13,8 @@
 
 namespace foncal {
 
-// A CSV text field (RFC 4180): always quoted, a quote doubled.
+// A CSV text field (RFC 4180): always quoted, a quote doubled; appended to a row, or alone.
+void AppendCsvText(std::string& row, std::string_view text);
 std::string CsvText(std::string_view text);
 
 // A JSON string (RFC 8259): quoted, a quote and a backslash escaped.

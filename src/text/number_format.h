@@ -20,4 +20,9 @@ std::string FormatInteger(std::uint64_t value, std::size_t width);
 // -Inf and NaN.
 std::string FormatReal(double value, std::size_t width);
 
+// A magnitude (above 0, finite) as a count of hundredths in decimal digits, by the rule above; leading zeros
+// may stand. `quick` lets integer arithmetic find them where it can, as FormatReal does; the other way reads
+// the whole exact expansion. A test holds the two to each other.
+std::string HundredthsOf(double magnitude, bool quick);
+
 }  // namespace foncal
