@@ -38,6 +38,15 @@ void ResetBbsTable(BbsState& bbs, const TariffState& tariffs) {
   bbs.NameIndex.fill(0);
 }
 
+bool NoCallBooked(const BbsState& bbs) {
+  for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
+    if (bbs.BbsTable[slot].TimesCalled != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::uint8_t FindBbs(const BbsState& bbs, std::string_view name) {
   name = Cut(name, kNameCapacity);
   if (bbs.BbsCount < 2) {

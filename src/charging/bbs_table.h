@@ -48,6 +48,9 @@ struct BbsState {
 
 void ResetBbsTable(BbsState& bbs, const TariffState& tariffs);
 
+// True when no slot holds a call: the report's table is empty.
+bool NoCallBooked(const BbsState& bbs);
+
 // The slot in 2 to BbsCount whose name equals the name (cut to 28, letter case counts), or 0.
 std::uint8_t FindBbs(const BbsState& bbs, std::string_view name);
 

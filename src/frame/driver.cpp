@@ -122,8 +122,22 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
   if (data == DataOutput::Calls) {
     WriteLine(out, kCallListHeader);
   }
-  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs,
-           data == DataOutput::Calls ? &out : nullptr);
+  PassOptions pass;
+  pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
+  pass.HostSessions = settings.HostSessions;
+  pass.CallRows = data == DataOutput::Calls ? &out : nullptr;
+  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs, pass, &state.Signs);
+  if (const std::int64_t unread = BytesAfterCtrlZ(*log); unread > 0) {
+    WriteDiagnostic(errors, "warning: " + log->ErrorName + " ends at a Ctrl-Z at byte " +
+                                std::to_string(log->CtrlZAt + 1) + ", and the " + std::to_string(unread) +
+                                " bytes after it are not read (two logs joined with COPY /B hold one between "
+                                "them)");
+  }
+  LogDiagnosis diagnosis;
+  diagnosis.Layout = &pass.Layout;
+  diagnosis.HostSessions = settings.HostSessions;
+  diagnosis.ReportEmpty = NoCallBooked(state.Bbs);
+  TellLogSigns(errors, state.Signs, state.Period, diagnosis);
   if (HasLineFeedsOnly(*log)) {
     WriteDiagnostic(errors, LineFeedsOnlyWarning(log->ErrorName));
   }

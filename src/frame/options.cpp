@@ -172,6 +172,32 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
   if (argument == kCsvOption || argument == kJsonOption || argument == kCallsOption) {
     return;  // chosen before the walk: ChosenDataOutput
   }
+  if (argument == kHostSessionsOption) {
+    state.Settings.HostSessions = true;
+    return;
+  }
+  if (argument.starts_with(kDateFormatOption)) {
+    const std::string_view picture = argument.substr(kDateFormatOption.size());
+    const auto date = ReadDatePicture(picture);
+    if (!date) {
+      throw Failure("Invalid Option: " + std::string(argument), 1,
+                    "the date picture \"" + std::string(picture) +
+                        "\" is none: it needs a day (d or dd), a month (m or mm) and a year (yy or yyyy) "
+                        "field, in at most 10 characters, as in mm-dd-yy");
+    }
+    state.Settings.LogDatePicture = *date;
+    return;
+  }
+  if (argument.starts_with(kTimeFormatOption)) {
+    const std::string_view picture = argument.substr(kTimeFormatOption.size());
+    if (!IsTimePicture(picture)) {
+      throw Failure("Invalid Option: " + std::string(argument), 1,
+                    "the time picture \"" + std::string(picture) +
+                        "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
+    }
+    state.Settings.LogTimeWidth = picture.size();
+    return;
+  }
   if (argument == kUtf8Option) {
     state.Settings.Utf8Output = true;
     return;

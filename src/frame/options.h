@@ -33,9 +33,13 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 };
 
 // --help adds the long options to the usage text.
-inline constexpr std::array<std::string_view, 8> kLongOptionsText = {
+inline constexpr std::array<std::string_view, 12> kLongOptionsText = {
     "",
     " Long options :",
+    " --date-format=PICTURE - The date picture of the log, as QModem's setup",
+    "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy)",
+    " --time-format=PICTURE - The time picture of the log (default hh:mm:ss)",
+    " --host-sessions   - Calls within a HOST STARTED session are HOST MODE",
     " --csv             - The cost table as CSV, in place of the report",
     " --json            - The whole report as JSON, in place of the report",
     " --calls           - Every call as a CSV row, in place of the report",
@@ -44,12 +48,15 @@ inline constexpr std::array<std::string_view, 8> kLongOptionsText = {
     " --version         - The program's name and version",
 };
 
-constexpr std::string_view kHelpOption = "--help";        // as /H, with the long options
-constexpr std::string_view kVersionOption = "--version";  // the banner lines alone
-constexpr std::string_view kUtf8Option = "--utf8";        // the UTF-8 form also into a pipe or a file
-constexpr std::string_view kCsvOption = "--csv";          // the cost table as CSV
-constexpr std::string_view kJsonOption = "--json";        // the whole report as JSON
-constexpr std::string_view kCallsOption = "--calls";      // every booked call as a CSV row
+constexpr std::string_view kHelpOption = "--help";                // as /H, with the long options
+constexpr std::string_view kVersionOption = "--version";          // the banner lines alone
+constexpr std::string_view kUtf8Option = "--utf8";                // the UTF-8 form also into a pipe or a file
+constexpr std::string_view kCsvOption = "--csv";                  // the cost table as CSV
+constexpr std::string_view kJsonOption = "--json";                // the whole report as JSON
+constexpr std::string_view kCallsOption = "--calls";              // every booked call as a CSV row
+constexpr std::string_view kDateFormatOption = "--date-format=";  // the log's date picture
+constexpr std::string_view kTimeFormatOption = "--time-format=";  // the log's time picture
+constexpr std::string_view kHostSessionsOption = "--host-sessions";
 
 // The data output the arguments ask for: the last of --csv, --json and --calls. It is known before the
 // arguments are walked, for a data output has no banner and tells its failures on standard error alone.

@@ -7,6 +7,8 @@
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
+#include "log/log_layout.h"
+#include "log/log_signs.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
 #include "report/cost_table.h"
@@ -25,6 +27,11 @@ struct RunSettings {
   bool DefaultTariffChosen = false;    // /C was given
   bool Utf8Output = false;             // --utf8: the report's characters in UTF-8 into a pipe or a file too
   DataOutput Data = DataOutput::None;  // --csv, --json or --calls, the last of them given
+  // How the log was written: --date-format and --time-format give where its dates and texts stand,
+  // --host-sessions that a call within a host session is a host-mode call.
+  DatePicture LogDatePicture;
+  std::size_t LogTimeWidth = kDefaultTimePicture.size();
+  bool HostSessions = false;
   ReportSettings Report;
 };
 
@@ -34,6 +41,7 @@ struct RunState {
   TariffState Tariffs;  // the tariff file's entries and the default tariff from /C
   BbsState Bbs;
   SpeedTally Speeds;
+  LogSigns Signs;  // what the pass noticed that the report does not show
 };
 
 }  // namespace foncal

@@ -8,12 +8,23 @@
 namespace foncal {
 namespace {
 
-constexpr std::size_t kValueColumn = 39;
-constexpr std::size_t kElapsedColumn = 36;
+// The value of a field line stands 18 columns after the text column (39 in the default layout), the time
+// online of an "Elapsed Online" line 15 to 22 columns after it (36 to 43).
+constexpr std::size_t kValueOffset = 18;
+constexpr std::size_t kElapsedOffset = 15;
 
-// The time online of an "Elapsed Online" line, from columns 36 to 43.
-std::int32_t ElapsedSeconds(std::string_view line) {
-  return TimeTextToSeconds(FromColumn(line, kElapsedColumn).substr(0, 8));
+std::int32_t ElapsedSeconds(std::string_view line, std::size_t text_column) {
+  return TimeTextToSeconds(FromColumn(line, text_column + kElapsedOffset).substr(0, 8));
+}
+
+void NoteCutCall(LogSigns& signs, std::uint64_t online_line, std::uint64_t next_line, std::string_view name) {
+  if (signs.CutCallCount < signs.CutCalls.size()) {
+    CutCall& cut = signs.CutCalls[signs.CutCallCount];
+    cut.OnlineLine = online_line;
+    cut.NextLine = next_line;
+    cut.Name.Assign(name);
+  }
+  ++signs.CutCallCount;
 }
 
 // Up to the first six characters of a text as one little-endian word, the rest zero.
@@ -56,14 +67,20 @@ std::uint8_t SpeedIndexOf(std::string_view speed_text) {
   return static_cast<std::uint8_t>(index);
 }
 
-void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs, Output* call_rows) {
-  speeds.SpeedIndex = 0;
-  speeds.SpeedCounts.fill(0);
-  ResetBbsTable(bbs, tariffs);
+namespace {
+
+// The pass itself; kStandardLayout: the layout is the default one, and its columns are known when this is
+// compiled.
+template <bool kStandardLayout>
+void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
+                const TariffState& tariffs, const PassOptions& options, LogSigns& noted) {
+  const LogLayout& layout = options.Layout;
+  const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
+  const std::size_t value_column = text_column + kValueOffset;
+
   BbsRecord& call = bbs.CurrentCall;
   // What only the list of calls needs is gathered only for it.
-  const bool listing = call_rows != nullptr;
+  const bool listing = options.CallRows != nullptr;
   CallFacts facts;
   const auto start_call = [&] {
     call.Name.Assign({});
@@ -80,46 +97,70 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
     call.Seconds = seconds;
     const CallBooking booking = ChargeCall(bbs, tariffs, speeds.HostMode);
     if (listing) {
-      WriteCallRow(*call_rows, facts, call, bbs.BbsTable[booking.Slot], booking);
+      WriteCallRow(*options.CallRows, facts, call, bbs.BbsTable[booking.Slot], booking);
     }
   };
 
   // One pass, one line at a time, in one of two stretches. Before "Online" the field lines are gathered,
   // each overwriting an earlier one of its kind, and "Online" starts the online stretch. There only the
-  // host-started marker and "Elapsed Online", which completes the call, count.
+  // host markers and "Elapsed Online", which completes the call, count.
   bool online = false;
   // The last line of the stretch before "Online" read so far, when it was an "Elapsed Online" line: should
   // the log end with it, it completes a call with what was gathered.
   bool ended_before_online = false;
   std::int32_t seconds_before_online = 0;
+  std::uint64_t line_number = 0;
+  PassMarks& marks = noted.Marks;
 
   // The reader and the date cache are locals of the pass, so that they live in registers.
   LineReader lines = ReadLines(log);
-  DateCache dates;
+  DateCache dates = DateCacheFor(layout);
   start_call();
   while (!AtEnd(lines)) {
-    const std::string_view line = ReadLogLine(lines, period, dates);
-    const Marker marker = MarkerOf(line);
+    ++line_number;
+    const std::string_view line =
+        FilterLogLine<kStandardLayout>(ReadLine(lines), period, dates, noted.Dates, layout);
+    const Marker marker = MarkerOf(line, text_column);
+    if (marker == Marker::None) {
+      ended_before_online = false;
+      continue;
+    }
     if (online) {
-      if (marker == Marker::ElapsedOnline) {
-        complete_call(ElapsedSeconds(line));
-        start_call();
-        online = false;
-      } else if (marker == Marker::HostStarted) {
-        speeds.HostMode = true;
+      switch (marker) {
+        case Marker::ElapsedOnline:
+          complete_call(ElapsedSeconds(line, text_column));
+          start_call();
+          online = false;
+          break;
+        case Marker::HostStarted:
+          speeds.HostMode = true;
+          marks.InHostSession = options.HostSessions;
+          break;
+        case Marker::HostEnded:
+          marks.InHostSession = false;
+          break;
+        case Marker::ConnectedWith:
+        case Marker::Online:
+          if (!marks.CutOff) {
+            marks.CutOff = true;
+            NoteCutCall(noted, marks.OnlineLine, line_number, call.Name.View());
+          }
+          break;
+        default:
+          break;
       }
       continue;
     }
     ended_before_online = false;
     switch (marker) {
       case Marker::ConnectedWith:
-        call.Name.Assign(FromColumn(line, kValueColumn));
+        call.Name.Assign(FromColumn(line, value_column));
         break;
       case Marker::PhoneNumber:
-        call.Phone.Assign(FromColumn(line, kValueColumn));
+        call.Phone.Assign(FromColumn(line, value_column));
         break;
       case Marker::CommSpeed: {
-        const std::string_view speed = FromColumn(line, kValueColumn);
+        const std::string_view speed = FromColumn(line, value_column);
         speeds.SpeedIndex = SpeedIndexOf(speed);
         if (listing) {
           facts.SpeedText.Assign(speed.substr(0, speed.find('-')));
@@ -128,16 +169,28 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
       }
       case Marker::Online:
         online = true;
-        speeds.HostMode = false;
+        speeds.HostMode = marks.InHostSession;
+        marks.OnlineLine = line_number;
+        marks.CutOff = false;
         if (listing) {
-          facts.OnlineDated = IsDated(line);
-          facts.OnlineDate = facts.OnlineDated ? DateTextToPacked(line.substr(10, 8)) : PackedDate{0};
-          facts.OnlineTime.Assign(Cut(line, 8));
+          const auto date = ReadLineDate(line, layout);  // a line handed on is dated
+          facts.OnlineDated = date.has_value();
+          facts.OnlineDate = date.value_or(0);
+          facts.OnlineTime.Assign(Cut(line, layout.TimeWidth));
         }
         break;
       case Marker::ElapsedOnline:
         ended_before_online = true;
-        seconds_before_online = ElapsedSeconds(line);
+        seconds_before_online = ElapsedSeconds(line, text_column);
+        break;
+      case Marker::HostStarted:
+        marks.InHostSession = options.HostSessions;
+        if (noted.HostStartedLine == 0) {
+          noted.HostStartedLine = line_number;
+        }
+        break;
+      case Marker::HostEnded:
+        marks.InHostSession = false;
         break;
       default:
         break;
@@ -148,6 +201,42 @@ void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState&
     speeds.HostMode = false;
     complete_call(seconds_before_online);
   }
+  noted.Lines = line_number;
+}
+
+// The first lines of the log as the reader read them, from the bytes the file kept of its start.
+void NoteFirstLines(const TextFile& log, LogSigns& noted) {
+  std::string_view head(log.Head.data(), log.HeadSize);
+  head = head.substr(0, head.find('\x1A'));
+  for (FixedText<255>& line : noted.FirstLines) {
+    if (head.empty()) {
+      break;
+    }
+    const std::size_t end = std::min(head.find('\r'), head.size());
+    line.Assign(head.substr(0, end));
+    head.remove_prefix(std::min(end + 1, head.size()));
+    if (end < head.size() + end + 1 && !head.empty() && head.front() == '\n') {
+      head.remove_prefix(1);
+    }
+  }
+}
+
+}  // namespace
+
+void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
+              const TariffState& tariffs, const PassOptions& options, LogSigns* signs) {
+  speeds.SpeedIndex = 0;
+  speeds.SpeedCounts.fill(0);
+  ResetBbsTable(bbs, tariffs);
+  LogSigns unused_signs;
+  LogSigns& noted = signs != nullptr ? *signs : unused_signs;
+  noted = LogSigns{};
+  if (IsStandardLayout(options.Layout)) {
+    ParseLines<true>(log, period, speeds, bbs, tariffs, options, noted);
+  } else {
+    ParseLines<false>(log, period, speeds, bbs, tariffs, options, noted);
+  }
+  NoteFirstLines(log, noted);
 }
 
 }  // namespace foncal

@@ -1,6 +1,7 @@
 // The call parser: the one pass over the log that turns its lines into calls.
 //
-// In the terminal program's log a call is a stretch of lines, each with its marker from column 21:
+// In the terminal program's log a call is a stretch of lines, each with its marker from the text column
+// (21 in the default layout; log_layout.h):
 //
 //   10:15:02  14-03-95  Connected With  : SAMPLE BBS
 //   10:15:02  14-03-95  ++ Phone Number : 555-0100
@@ -11,7 +12,12 @@
 // Before "Online" the parser gathers the name, phone and speed (values from column 39, untrimmed); while
 // online it watches for "********** HOST STARTED **********"; "Elapsed Online" ends the call with its time in
 // columns 36 to 43, and the call is counted under its speed and booked. A call that the log cuts off before
-// its "Elapsed Online" line is dropped.
+// its "Elapsed Online" line is dropped; one whose stretch runs into the next call takes that call's time.
+//
+// QModem running as a host writes a session: HOST STARTED once, before the first caller, then for each
+// caller "Online Timer Started" (an "Online" line) ... "Elapsed Online", and at the end
+// "*********** HOST ENDED ***********". With --host-sessions every call whose online stretch starts within
+// a session is a host-mode call.
 #pragma once
 
 #include <array>
@@ -21,6 +27,8 @@
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
+#include "log/log_layout.h"
+#include "log/log_signs.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
 #include "platform/text_file.h"
@@ -35,6 +43,7 @@ enum class Marker : std::uint8_t {
   CommSpeed,
   Online,
   HostStarted,
+  HostEnded,
   ElapsedOnline
 };
 
@@ -47,6 +56,7 @@ constexpr char kPhoneNumber[] = "++ Phone Number :";
 constexpr char kCommSpeed[] = "++ Comm Speed   :";
 constexpr char kOnline[] = "Online";
 constexpr char kHostStarted[] = "********** HOST STARTED **********";
+constexpr char kHostEnded[] = "*********** HOST ENDED ***********";
 constexpr char kElapsedOnline[] = "Elapsed Online";
 
 // The marker's length is known when this is compiled, so the comparison is a few word compares.
@@ -69,18 +79,17 @@ constexpr std::uint64_t kSixCharacters = 0xFFFFFFFFFFFFu;
 
 }  // namespace marker_texts
 
-// The marker a line holds from column 21; a line too short for the whole marker, and the empty text, hold
-// none. Whatever follows the marker does not matter.
+// The marker a line holds from the text column; a line too short for the whole marker, and the empty text,
+// hold none. Whatever follows the marker does not matter.
 //
-// It runs for every line of the log, so the first eight characters from column 21 are taken as one word and
-// compared with the markers' first words; only a line that matches one is compared to its end.
-inline Marker MarkerOf(std::string_view line) {
+// It runs for every line of the log, so the first eight characters from the text column are taken as one
+// word and compared with the markers' first words; only a line that matches one is compared to its end.
+inline Marker MarkerOf(std::string_view line, std::size_t text_column = marker_texts::kMarkerColumn) {
   using namespace marker_texts;
-  constexpr std::size_t kShortest = kMarkerColumn - 1 + sizeof kOnline - 1;
-  if (line.size() < kShortest) {
+  if (line.size() < text_column - 1 + sizeof kOnline - 1) {
     return Marker::None;
   }
-  const std::string_view rest = line.substr(kMarkerColumn - 1);
+  const std::string_view rest = line.substr(text_column - 1);
   if (rest.size() < 8) {
     return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;  // too short for any other marker
   }
@@ -98,8 +107,10 @@ inline Marker MarkerOf(std::string_view line) {
       return HasMarker(rest, kCommSpeed) ? Marker::CommSpeed : Marker::None;
     case MarkerWord(kElapsedOnline):
       return HasMarker(rest, kElapsedOnline) ? Marker::ElapsedOnline : Marker::None;
-    case MarkerWord(kHostStarted):
-      return HasMarker(rest, kHostStarted) ? Marker::HostStarted : Marker::None;
+    case MarkerWord(kHostStarted):  // the two host markers begin with the same eight stars
+      return HasMarker(rest, kHostStarted) ? Marker::HostStarted
+             : HasMarker(rest, kHostEnded) ? Marker::HostEnded
+                                           : Marker::None;
     default:
       return Marker::None;
   }
@@ -109,8 +120,17 @@ inline Marker MarkerOf(std::string_view line) {
 // speeds; 0 for anything else.
 std::uint8_t SpeedIndexOf(std::string_view speed_text);
 
-// The whole pass. With `call_rows`, every booked call is also written there as a row of the call list.
+// How the pass reads the log: where its lines keep the date and the text, whether host sessions count,
+// and where the list of calls goes (none when null).
+struct PassOptions {
+  LogLayout Layout;
+  bool HostSessions = false;
+  Output* CallRows = nullptr;
+};
+
+// The whole pass. With a list of calls, every booked call is also written there as its row. What the
+// report would not show goes into `signs`, when given.
 void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs, Output* call_rows = nullptr);
+              const TariffState& tariffs, const PassOptions& options = {}, LogSigns* signs = nullptr);
 
 }  // namespace foncal

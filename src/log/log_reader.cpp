@@ -18,10 +18,44 @@ bool CountsAndRecord(PackedDate date, PeriodFilter& period) {
   return within_lower && within_upper;
 }
 
+// The day and the month as the date word holds them (a field too large for its bits has carried on).
+void NoteOrder(PackedDate date, DateOrder& order) {
+  const unsigned day = date & 0x1F;
+  const unsigned month = (date >> 5) & 0x0F;
+  order.MonthAbove12 |= month > 12 && day <= 12;
+  order.DayAbove12 |= day > 12 && month <= 12;
+}
+
 }  // namespace
 
-bool LineCounts(std::string_view line, PeriodFilter& period) {
-  return IsDated(line) && CountsAndRecord(DateTextToPacked(line.substr(10, 8)), period);
+DateCache DateCacheFor(const LogLayout& layout) {
+  DateCache cache;
+  cache.At = layout.DateColumn - 1;
+  cache.Wide = layout.Date.Width > 8;
+  cache.KeyedLength = cache.At + std::max<std::size_t>(layout.Date.Width, 8);
+  return cache;
+}
+
+bool LineCounts(std::string_view line, PeriodFilter& period, DateOrder& order, const LogLayout& layout) {
+  if (!IsDatedAt(line, layout)) {
+    return false;
+  }
+  const auto date = ReadLineDate(line, layout);
+  if (!date) {
+    return false;
+  }
+  NoteOrder(*date, order);
+  return CountsAndRecord(*date, period);
+}
+
+// A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
+bool StandardLineCounts(std::string_view line, PeriodFilter& period, DateOrder& order) {
+  if (line.size() < 16 || line[12] != '-' || line[15] != '-') {
+    return false;
+  }
+  const PackedDate date = DateTextToPacked(line.substr(10, 8));
+  NoteOrder(date, order);
+  return CountsAndRecord(date, period);
 }
 
 }  // namespace foncal

@@ -1,16 +1,19 @@
 // The log line reader and the period filter.
 //
-// The terminal program writes the date of each log line into columns 11 to 18 as DD-MM-YY, with "-" in
-// columns 13 and 16. Every line goes through ReadLogLine: a line that carries a date within the period chosen
-// with /F and /U is handed on unchanged, any other line as the empty text, which holds no marker, so the call
-// parser never sees what lies outside the period. On the way the earliest and latest dates are recorded for
-// the report's period line.
+// The terminal program writes the date of each log line where the log's layout says (log_layout.h): as
+// DD-MM-YY in columns 11 to 18, with "-" in columns 13 and 16, unless its setup has other pictures. Every
+// line goes through ReadLogLine: a line that carries a date within the period chosen with /F and /U is
+// handed on unchanged, any other line as the empty text, which holds no marker, so the call parser never
+// sees what lies outside the period. On the way the earliest and latest dates are recorded for the
+// report's period line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "log/log_layout.h"
 #include "log/period_filter.h"
 #include "platform/text_file.h"
 #include "text/datetime.h"
@@ -18,37 +21,70 @@
 namespace foncal {
 
 // Consecutive lines of a log nearly always carry the same date. The pass keeps the last date text seen
-// (columns 11 to 18) and whether a line with that text counts: its date has been recorded already, and the
-// next line with the same text is looked at no further.
+// (the eight characters from the date column, and the two after them when the date is wider) and whether a
+// line with that text counts: its date has been recorded already, and the next line with the same text is
+// looked at no further.
 struct DateCache {
   std::uint64_t DateText = 0;
+  std::uint16_t DateTail = 0;
   bool Counts = false;
   bool Valid = false;
+
+  std::size_t At = 10;           // where the date text starts in a line
+  std::size_t KeyedLength = 18;  // a shorter line is not cached
+  bool Wide = false;             // the date is wider than 8 characters: the tail counts too
 };
 
-// A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
-inline bool IsDated(std::string_view line) {
-  return line.size() >= 16 && line[12] == '-' && line[15] == '-';
-}
+// Whether the dates read show a month above 12 with a day of at most 12, or the other way round, which
+// tells whether the fields were read in the wrong order. Apart from the cache, which stays in registers.
+struct DateOrder {
+  bool MonthAbove12 = false;
+  bool DayAbove12 = false;
+};
 
-// Whether a line counts, recording its date on the way.
-bool LineCounts(std::string_view line, PeriodFilter& period);
+// The cache for a layout, empty.
+DateCache DateCacheFor(const LogLayout& layout);
 
-// The next line of the log if it counts, else the empty text; exactly one line per call.
-inline std::string_view ReadLogLine(LineReader& log, PeriodFilter& period, DateCache& cache) {
-  const std::string_view line = ReadLine(log);
-  if (line.size() < 18) {
-    return LineCounts(line, period) ? line : std::string_view{};
+// Whether a line counts, recording its date on the way; the second for the default layout, which it knows.
+bool LineCounts(std::string_view line, PeriodFilter& period, DateOrder& order, const LogLayout& layout);
+bool StandardLineCounts(std::string_view line, PeriodFilter& period, DateOrder& order);
+
+// The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
+// columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
+// no more than a pass that knows no other.
+template <bool kStandardLayout = false>
+inline std::string_view FilterLogLine(std::string_view line, PeriodFilter& period, DateCache& cache,
+                                      DateOrder& order, const LogLayout& layout) {
+  const std::size_t at = kStandardLayout ? 10 : cache.At;
+  const std::size_t keyed_length = kStandardLayout ? 18 : cache.KeyedLength;
+  const bool wide = kStandardLayout ? false : cache.Wide;
+  if (line.size() < keyed_length) {
+    const bool counts =
+        kStandardLayout ? StandardLineCounts(line, period, order) : LineCounts(line, period, order, layout);
+    return counts ? line : std::string_view{};
   }
-  // Columns 13 and 16 lie within the date text, so lines with the same text are dated, or not, alike.
+  // The separators lie within the date text, so lines with the same text are dated, or not, alike.
   std::uint64_t date_text = 0;
-  std::memcpy(&date_text, line.data() + 10, sizeof date_text);
-  if (!cache.Valid || date_text != cache.DateText) {
+  std::memcpy(&date_text, line.data() + at, sizeof date_text);
+  std::uint16_t tail = 0;
+  if (wide) {
+    std::memcpy(&tail, line.data() + at + sizeof date_text, sizeof tail);
+  }
+  if (!cache.Valid || date_text != cache.DateText || (wide && tail != cache.DateTail)) {
     cache.DateText = date_text;
-    cache.Counts = LineCounts(line, period);
+    cache.DateTail = tail;
+    cache.Counts =
+        kStandardLayout ? StandardLineCounts(line, period, order) : LineCounts(line, period, order, layout);
     cache.Valid = true;
   }
   return cache.Counts ? line : std::string_view{};
+}
+
+// The next line of the log if it counts, else the empty text; exactly one line per call.
+inline std::string_view ReadLogLine(LineReader& log, PeriodFilter& period, DateCache& cache,
+                                    const LogLayout& layout = {}) {
+  DateOrder order;
+  return FilterLogLine(ReadLine(log), period, cache, order, layout);
 }
 
 }  // namespace foncal

@@ -32,11 +32,12 @@ FilterRun Filter(const std::string& log, const char* first_day, const char* last
 }
 
 TEST(PeriodFilter, DatedLines) {
-  EXPECT_TRUE(IsDated("0123456789ab-de-gh"));
-  EXPECT_TRUE(IsDated("0123456789ab-de-"));  // 16 characters are enough
-  EXPECT_FALSE(IsDated("0123456789ab-de"));  // 15 are not
-  EXPECT_FALSE(IsDated("0123456789ab de-gh"));
-  EXPECT_FALSE(IsDated("0123456789ab-de gh"));
+  const LogLayout layout;
+  EXPECT_TRUE(IsDatedAt("0123456789ab-de-gh", layout));
+  EXPECT_TRUE(IsDatedAt("0123456789ab-de-", layout));  // 16 characters are enough
+  EXPECT_FALSE(IsDatedAt("0123456789ab-de", layout));  // 15 are not
+  EXPECT_FALSE(IsDatedAt("0123456789ab de-gh", layout));
+  EXPECT_FALSE(IsDatedAt("0123456789ab-de gh", layout));
 }
 
 TEST(PeriodFilter, UndatedLinesAreEmptyAndRecordNothing) {

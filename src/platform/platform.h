@@ -41,6 +41,9 @@ long ReadBytes(int fd, char* buffer, std::size_t size);
 
 void CloseFile(int fd);
 
+// The size in bytes of an open regular file; -1 for a pipe, a device or anything else.
+std::int64_t RegularFileSize(int fd);
+
 // Writes all bytes; returns 0 or the error number of the failed write.
 int WriteAllBytes(int fd, const char* bytes, std::size_t size);
 

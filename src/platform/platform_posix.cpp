@@ -113,6 +113,11 @@ int WriteAllBytes(int fd, const char* bytes, std::size_t size) {
   return 0;
 }
 
+std::int64_t RegularFileSize(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1;
+}
+
 bool FileExists(const std::string& name) {
   struct stat info {};
   return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);

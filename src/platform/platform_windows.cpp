@@ -183,6 +183,13 @@ int WriteAllBytes(int fd, const char* bytes, std::size_t size) {
   return 0;
 }
 
+std::int64_t RegularFileSize(int fd) {
+  struct _stat64 info {};
+  return ::_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFREG) != 0
+             ? static_cast<std::int64_t>(info.st_size)
+             : -1;
+}
+
 bool FileExists(const std::string& name) {
   const DWORD attributes = Attributes(name);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

@@ -23,6 +23,9 @@ void StartReading(TextFile& file, const std::string& name) {
   file.LineFeedPending = false;
   file.SawCarriageReturn = false;
   file.SawLineFeed = false;
+  file.SourceRead = 0;
+  file.CtrlZAt = -1;
+  file.HeadSize = 0;
 }
 
 // Brings the next block in when the current one is used up. A Ctrl-Z ends the file where it stands.
@@ -47,6 +50,11 @@ void Refill(TextFile& file) {
   }
   file.Begin = 0;
   file.End = count;
+  if (file.SourceRead == 0) {
+    file.HeadSize = std::min(count, file.Head.size());
+    std::memcpy(file.Head.data(), file.Block.get(), file.HeadSize);
+  }
+  file.SourceRead += count;
   if (count == 0) {
     file.SourceDone = true;
     return;
@@ -54,6 +62,7 @@ void Refill(TextFile& file) {
   if (const void* stop = std::memchr(file.Block.get(), kCtrlZ, count)) {
     file.End = static_cast<std::size_t>(static_cast<const char*>(stop) - file.Block.get());
     file.SourceDone = true;
+    file.CtrlZAt = static_cast<std::int64_t>(file.SourceRead - count + file.End);
   }
   // Once both have been seen, the test costs nothing more.
   if (!file.SawCarriageReturn) {
@@ -91,6 +100,15 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   file.Memory = {};
   StartReading(file, name);
   return true;
+}
+
+std::int64_t BytesAfterCtrlZ(const TextFile& file) {
+  if (file.CtrlZAt < 0) {
+    return 0;
+  }
+  const std::int64_t size =
+      file.Fd >= 0 ? RegularFileSize(file.Fd) : static_cast<std::int64_t>(file.Memory.size());
+  return size > file.CtrlZAt ? size - file.CtrlZAt - 1 : 0;
 }
 
 Failure OpenFailure(const TextFile& file, const std::string& path) {

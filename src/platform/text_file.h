@@ -71,6 +71,8 @@ inline std::uint64_t CarriageReturnBits(const char* p) {
   return bits;
 }
 
+constexpr std::size_t kHeadSize = 8192;
+
 struct TextFile {
   std::string Name;       // as the messages show it
   std::string ErrorName;  // as standard error shows it: "standard input" for "-"
@@ -89,7 +91,13 @@ struct TextFile {
 
   std::array<char, kMaxLineLength> Line{};  // a line that crossed the edge of a block
 
-  int OpenError = 0;  // why the file did not open (an errno value), 0 when it opened
+  int OpenError = 0;             // why the file did not open (an errno value), 0 when it opened
+  std::uint64_t SourceRead = 0;  // bytes taken from the source so far
+  // The first bytes of the source, kept as they came, for a look at how its first lines are written once
+  // it has been read through (a pipe cannot be read again).
+  std::array<char, kHeadSize> Head{};
+  std::size_t HeadSize = 0;
+  std::int64_t CtrlZAt = -1;  // where a Ctrl-Z ended the file, from its first byte; -1 for none
   // What the bytes read so far held: a file written with line feeds alone reads as one long line.
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
@@ -114,6 +122,11 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name);
 inline bool HasLineFeedsOnly(const TextFile& file) {
   return file.SawLineFeed && !file.SawCarriageReturn;
 }
+
+// The bytes after the Ctrl-Z that ended the file, which were not read: two logs joined with COPY /B hold
+// one between them. 0 when no Ctrl-Z ended it, when it was the file's last byte, or when the file is a pipe
+// or a device whose end cannot be known.
+std::int64_t BytesAfterCtrlZ(const TextFile& file);
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);

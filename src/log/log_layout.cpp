@@ -1,0 +1,132 @@
+#include "log/log_layout.h"
+
+#include "text/numbers.h"
+#include "text/strings.h"
+
+namespace foncal {
+namespace {
+
+bool IsFieldLetter(char c) {
+  return c == 'd' || c == 'D' || c == 'm' || c == 'M' || c == 'y' || c == 'Y';
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text of a field of the date, cut where the line ends.
+std::string_view FieldText(std::string_view date_text, DateField field) {
+  return field.At >= date_text.size() ? std::string_view{} : date_text.substr(field.At, field.Length);
+}
+
+unsigned LowByte(std::string_view field) {
+  return static_cast<std::uint8_t>(IntOfText(field));
+}
+
+std::string_view DateText(std::string_view line, const LogLayout& layout) {
+  const std::size_t at = layout.DateColumn - 1;
+  return at >= line.size() ? std::string_view{} : line.substr(at, layout.Date.Width);
+}
+
+}  // namespace
+
+std::optional<DatePicture> ReadDatePicture(std::string_view picture) {
+  if (picture.empty() || picture.size() > kMaxPictureWidth) {
+    return std::nullopt;
+  }
+  DatePicture result;
+  result.Chars.fill('\0');
+  result.Width = static_cast<std::uint8_t>(picture.size());
+  bool day = false;
+  bool month = false;
+  bool year = false;
+  std::size_t last_separator = 0;
+  bool has_separator = false;
+  for (std::size_t i = 0; i < picture.size();) {
+    result.Chars[i] = picture[i];
+    if (!IsFieldLetter(picture[i])) {
+      last_separator = i;
+      has_separator = true;
+      ++i;
+      continue;
+    }
+    const char letter = Lower(picture[i]);
+    std::size_t end = i;
+    while (end < picture.size() && Lower(picture[end]) == letter) {
+      result.Chars[end] = picture[end];
+      ++end;
+    }
+    const DateField field{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(end - i)};
+    bool& seen = letter == 'd' ? day : letter == 'm' ? month : year;
+    if (seen || (letter == 'y' ? field.Length != 2 && field.Length != 4 : field.Length > 2)) {
+      return std::nullopt;
+    }
+    seen = true;
+    (letter == 'd' ? result.Day : letter == 'm' ? result.Month : result.Year) = field;
+    i = end;
+  }
+  if (!day || !month || !year) {
+    return std::nullopt;
+  }
+  result.DatedLength = static_cast<std::uint8_t>(has_separator ? last_separator + 1 : picture.size());
+  result.StandardFields = result.Day.At == 0 && result.Day.Length == 2 && result.Month.At == 3 &&
+                          result.Month.Length == 2 && result.Year.At == 6 && result.Year.Length == 2;
+  return result;
+}
+
+bool IsTimePicture(std::string_view picture) {
+  return !picture.empty() && picture.size() <= kMaxPictureWidth;
+}
+
+LogLayout MakeLogLayout(const DatePicture& date, std::size_t time_width) {
+  LogLayout layout;
+  layout.Date = date;
+  layout.TimeWidth = time_width;
+  layout.DateColumn = time_width + 3;
+  layout.TextColumn = time_width + date.Width + 5;
+  return layout;
+}
+
+bool IsStandardLayout(const LogLayout& layout) {
+  const DatePicture& date = layout.Date;
+  return layout.DateColumn == 11 && layout.TextColumn == 21 && date.Width == 8 && date.StandardFields &&
+         date.DatedLength == 6 && date.Chars[2] == '-' && date.Chars[5] == '-';
+}
+
+bool IsDatedAt(std::string_view line, const LogLayout& layout) {
+  const std::size_t at = layout.DateColumn - 1;
+  const DatePicture& picture = layout.Date;
+  if (line.size() < at + picture.DatedLength) {
+    return false;
+  }
+  for (std::size_t i = 0; i < picture.DatedLength; ++i) {
+    if (!IsFieldLetter(picture.Chars[i]) && line[at + i] != picture.Chars[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout) {
+  const std::string_view date_text = DateText(line, layout);
+  const DatePicture& picture = layout.Date;
+  if (picture.StandardFields) {
+    return DateTextToPacked(date_text);
+  }
+  const unsigned day = LowByte(FieldText(date_text, picture.Day));
+  const unsigned month = LowByte(FieldText(date_text, picture.Month));
+  unsigned offset = 0;
+  if (picture.Year.Length == 4) {
+    const std::int32_t year = IntOfText(FieldText(date_text, picture.Year));
+    if (year < 1980 || year > 2107) {
+      return std::nullopt;
+    }
+    offset = static_cast<unsigned>(year - 1980);
+  } else {
+    const unsigned two_digits = LowByte(FieldText(date_text, picture.Year));
+    offset = two_digits > 79 ? two_digits - 80 : two_digits + 20;
+  }
+  return static_cast<PackedDate>(day + month * 32 + offset * 512);
+}
+
+}  // namespace foncal

@@ -1,0 +1,80 @@
+// Where a line of the log keeps its date and its text.
+//
+// QModem writes every line as the time, two blanks, the date, two blanks and the text, the time and the
+// date through the pictures of its setup, of up to 10 characters each. In a date picture d, m and y stand
+// for the digits of the day, the month and the year (yyyy four digits, yy the last two); a lower-case
+// letter pads with 0, an upper-case one with a blank; every other character stands as it is. So the date
+// starts at column (width of the time picture) + 3 and the text at (time width) + (date width) + 5:
+//
+//   hh:mm:ss, dd-mm-yy      10:15:02  14-03-95  Connected With  : SAMPLE BBS       date 11, text 21
+//   hh:mm:ss t, mm/dd/yyyy  10:15:02 a  03/14/1995  Connected With  : SAMPLE BBS   date 13, text 25
+//
+// The value of a field line stands 18 columns after the text column, the time online of an "Elapsed
+// Online" line 15 to 22 columns after it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/datetime.h"
+
+namespace foncal {
+
+constexpr std::size_t kMaxPictureWidth = 10;
+constexpr std::string_view kDefaultDatePicture = "dd-mm-yy";
+constexpr std::string_view kDefaultTimePicture = "hh:mm:ss";
+
+// A field of the date: where it starts in the date text (from 0) and how many characters it has.
+struct DateField {
+  std::uint8_t At = 0;
+  std::uint8_t Length = 0;
+};
+
+struct DatePicture {
+  std::array<char, kMaxPictureWidth> Chars{'d', 'd', '-', 'm', 'm', '-', 'y', 'y'};
+  std::uint8_t Width = 8;
+  DateField Day{0, 2};
+  DateField Month{3, 2};
+  DateField Year{6, 2};
+  // A line is dated when it reaches this many characters of the date (its last separator, or the whole
+  // date when the picture has none) and every separator stands at its place.
+  std::uint8_t DatedLength = 6;
+  // Day, month and two-digit year in characters 1-2, 4-5 and 7-8, as DD-MM-YY has them, whatever the
+  // separators: read by the quick reading of the date and time fields.
+  bool StandardFields = true;
+};
+
+struct LogLayout {
+  DatePicture Date;
+  std::size_t TimeWidth = 8;
+  std::size_t DateColumn = 11;  // counted from 1
+  std::size_t TextColumn = 21;
+};
+
+// The date picture a text stands for: nothing when it is none (no d, m or y field, a field twice, a day or
+// month of more than 2 letters, a year of other than 2 or 4, more than 10 characters).
+std::optional<DatePicture> ReadDatePicture(std::string_view picture);
+
+// A time picture is any text of 1 to 10 characters: only its width counts.
+bool IsTimePicture(std::string_view picture);
+
+LogLayout MakeLogLayout(const DatePicture& date, std::size_t time_width);
+
+// True for the default layout: the time in 8 columns and DD-MM-YY with "-" after the day and the month.
+bool IsStandardLayout(const LogLayout& layout);
+
+// Whether a line carries a date where the layout says: long enough, and its separators in their places.
+bool IsDatedAt(std::string_view line, const LogLayout& layout);
+
+// The date of a dated line, read from the picture's fields: each field a whole number (a blank before
+// the digits is accepted, anything else counts as 0), low 8 bits of the day, the month and a two-digit
+// year; a two-digit year above 79 is 19yy, else 20yy; a four-digit year stands for itself. Nothing when a
+// four-digit year lies outside 1980 to 2107, which a packed date cannot hold: such a line counts as
+// undated.
+std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout);
+
+}  // namespace foncal

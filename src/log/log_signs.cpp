@@ -1,0 +1,244 @@
+#include "log/log_signs.h"
+
+#include <string>
+#include <string_view>
+
+#include "log/call_parser.h"
+
+namespace foncal {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string LineNumber(std::uint64_t line) {
+  return "line " + std::to_string(line);
+}
+
+// The texts that begin a marker, wherever a line has them.
+constexpr std::string_view kMarkerTexts[] = {marker_texts::kConnectedWith, marker_texts::kPhoneNumber,
+                                             marker_texts::kCommSpeed, marker_texts::kElapsedOnline,
+                                             marker_texts::kHostStarted};
+
+// Where a line holds a marker, from 0; npos for none.
+std::size_t MarkerPlace(std::string_view line) {
+  std::size_t place = std::string_view::npos;
+  for (const std::string_view marker : kMarkerTexts) {
+    place = std::min(place, line.find(marker));
+  }
+  return place;
+}
+
+// The first two texts of a line, each ended by two blanks: what should be its time and its date.
+struct LineHead {
+  std::string_view Time;
+  std::string_view Date;
+};
+
+LineHead HeadOf(std::string_view line) {
+  LineHead head;
+  const std::size_t time_end = line.find("  ");
+  if (time_end == std::string_view::npos) {
+    return head;
+  }
+  head.Time = line.substr(0, time_end);
+  std::size_t date_start = time_end;
+  while (date_start < line.size() && line[date_start] == ' ') {
+    ++date_start;
+  }
+  if (date_start != time_end + 2) {
+    return head;  // not two blanks alone between them
+  }
+  head.Date = line.substr(date_start, line.find("  ", date_start) - date_start);
+  return head;
+}
+
+// The picture that writes a time like this one: its groups of digits hours, minutes and seconds in turn,
+// "a" or "p" the 12-hour mark, every other character as it is.
+std::string TimePictureOf(std::string_view time) {
+  std::string picture;
+  int group = -1;
+  bool in_digits = false;
+  for (const char c : time) {
+    if (IsDigit(c)) {
+      if (!in_digits) {
+        ++group;
+      }
+      in_digits = true;
+      picture += group == 0 ? 'h' : group == 1 ? 'm' : 's';
+    } else {
+      in_digits = false;
+      picture += c == 'a' || c == 'p' || c == 'A' || c == 'P' ? 't' : c;
+    }
+  }
+  return picture;
+}
+
+// The groups of digits of a date text and what stands between them.
+struct DateShape {
+  std::string_view Groups[3];
+  char Separator = '\0';
+  bool Valid = false;
+};
+
+DateShape ShapeOf(std::string_view date) {
+  DateShape shape;
+  std::size_t group = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= date.size(); ++i) {
+    if (i < date.size() && IsDigit(date[i])) {
+      continue;
+    }
+    if (i == start || group >= 3) {
+      return shape;
+    }
+    shape.Groups[group++] = date.substr(start, i - start);
+    if (i < date.size()) {
+      if (shape.Separator != '\0' && shape.Separator != date[i]) {
+        return shape;
+      }
+      shape.Separator = date[i];
+    }
+    start = i + 1;
+  }
+  shape.Valid = group == 3 && shape.Separator != '\0';
+  return shape;
+}
+
+unsigned ValueOf(std::string_view digits) {
+  unsigned value = 0;
+  for (const char c : digits) {
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value;
+}
+
+// The date picture that reads dates of this shape, the order of day and month told by the dates of all the
+// first lines; `order_known` false when no date there has a day above 12.
+std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& order_known) {
+  const auto letters = [](char letter, std::size_t count) { return std::string(count, letter); };
+  const std::string separator(1, shape.Separator);
+  order_known = true;
+  if (shape.Groups[0].size() == 4) {  // year first: yyyy-mm-dd
+    return letters('y', 4) + separator + letters('m', shape.Groups[1].size()) + separator +
+           letters('d', shape.Groups[2].size());
+  }
+  bool first_above_12 = false;
+  bool second_above_12 = false;
+  for (const FixedText<255>& line : signs.FirstLines) {
+    const DateShape other = ShapeOf(HeadOf(line.View()).Date);
+    if (other.Valid && other.Separator == shape.Separator) {
+      first_above_12 |= ValueOf(other.Groups[0]) > 12;
+      second_above_12 |= ValueOf(other.Groups[1]) > 12;
+    }
+  }
+  order_known = first_above_12 != second_above_12;
+  const bool month_first = second_above_12 && !first_above_12;
+  return letters(month_first ? 'm' : 'd', shape.Groups[0].size()) + separator +
+         letters(month_first ? 'd' : 'm', shape.Groups[1].size()) + separator +
+         letters('y', shape.Groups[2].size() == 4 ? 4 : 2);
+}
+
+std::string PictureText(const DatePicture& picture) {
+  return std::string(picture.Chars.data(), picture.Width);
+}
+
+// When no call was found: what the first lines look like, and the pictures that would read them.
+void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+                            const LogLayout& layout) {
+  const bool none_dated = period.EarliestDate == kNoDateYet && period.LatestDate == 0;
+  std::size_t example = kSampleLines;
+  bool marker_in_place = false;
+  for (std::size_t i = 0; i < kSampleLines && i < signs.Lines; ++i) {
+    const std::size_t place = MarkerPlace(signs.FirstLines[i].View());
+    if (place == std::string_view::npos) {
+      continue;
+    }
+    marker_in_place |= place + 1 == layout.TextColumn;
+    if (example == kSampleLines) {
+      example = i;
+    }
+  }
+  if (example == kSampleLines || (marker_in_place && !none_dated)) {
+    return;  // no marker anywhere: not a QModem log, or one without calls; or the layout fits
+  }
+  const std::string_view line = signs.FirstLines[example].View();
+  const LineHead head = HeadOf(line.substr(0, MarkerPlace(line)));
+  const DateShape shape = ShapeOf(head.Date);
+  if (head.Time.empty() || !shape.Valid) {
+    return;
+  }
+  std::string options;
+  const std::string time_picture = TimePictureOf(head.Time);
+  if (time_picture.size() != layout.TimeWidth && IsTimePicture(time_picture)) {
+    options += " --time-format=" + Quoted(time_picture);
+  }
+  bool order_known = true;
+  const std::string date_picture = DatePictureOf(shape, signs, order_known);
+  if (date_picture != PictureText(layout.Date)) {
+    options += " --date-format=" + date_picture;
+  }
+  if (options.empty()) {
+    return;
+  }
+  std::string said =
+      "no call was found: the lines of the log do not read as dated with the date in columns " +
+      std::to_string(layout.DateColumn) + " to " + std::to_string(layout.DateColumn + layout.Date.Width - 1) +
+      " (" + PictureText(layout.Date) + ") and the text from column " + std::to_string(layout.TextColumn) +
+      "; " + LineNumber(example + 1) + " reads " + Quoted(line.substr(0, 79)) + ": try" + options;
+  if (!order_known) {
+    said += " (or with the day and the month the other way round: no day above 12 tells which comes first)";
+  }
+  WriteDiagnostic(errors, said);
+}
+
+// The picture with its day and month fields swapped: dd-mm-yy becomes mm-dd-yy.
+std::string SwappedPicture(const DatePicture& picture) {
+  std::string text = PictureText(picture);
+  for (char& c : text) {
+    c = c == 'd' ? 'm' : c == 'm' ? 'd' : c == 'D' ? 'M' : c == 'M' ? 'D' : c;
+  }
+  return text;
+}
+
+}  // namespace
+
+void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+                  const LogDiagnosis& diagnosis) {
+  const LogLayout& layout = *diagnosis.Layout;
+  if (diagnosis.ReportEmpty) {
+    TellHowTheLogIsWritten(errors, signs, period, layout);
+  }
+  if (signs.Dates.MonthAbove12 && !signs.Dates.DayAbove12) {
+    WriteDiagnostic(errors,
+                    "note: the dates of the log have a month above 12 and no day above 12, so they look " +
+                        std::string(layout.Date.Day.At < layout.Date.Month.At ? "month" : "day") +
+                        " first: try --date-format=" + SwappedPicture(layout.Date));
+  }
+  for (std::uint64_t i = 0; i < signs.CutCallCount && i < kToldCutCalls; ++i) {
+    const CutCall& cut = signs.CutCalls[i];
+    const std::string to =
+        cut.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(cut.Name.View());
+    WriteDiagnostic(errors, "warning: " + LineNumber(cut.OnlineLine) + ": the call " + to +
+                                " has no \"Elapsed Online\" line, and the call from " +
+                                LineNumber(cut.NextLine) + " is counted in it, with its time and speed");
+  }
+  if (signs.CutCallCount > kToldCutCalls) {
+    WriteDiagnostic(errors,
+                    "warning: and " + std::to_string(signs.CutCallCount - kToldCutCalls) +
+                        " more calls with no \"Elapsed Online\" line, each counted with the next call");
+  }
+  if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
+    WriteDiagnostic(errors,
+                    "note: " + LineNumber(signs.HostStartedLine) +
+                        " starts a host session (HOST STARTED): the calls into it are booked as calls made, "
+                        "to \"Others\" or a BBS; --host-sessions books them to \"HOST MODE\"");
+  }
+}
+
+}  // namespace foncal

@@ -1,0 +1,59 @@
+// What the pass over the log noticed that the report does not show, so that the person at the keyboard
+// learns when the report would mislead: a log written with other pictures, dates read in the wrong order,
+// calls cut off without their "Elapsed Online" line, host sessions, a Ctrl-Z in the middle of the file.
+//
+// The pass notes these only on the lines that carry a marker, and keeps the first lines of the log as they
+// were read, which are looked at only when the report is about to be empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "charging/bbs_table.h"
+#include "log/log_layout.h"
+#include "log/log_reader.h"
+#include "log/period_filter.h"
+#include "platform/output.h"
+#include "text/strings.h"
+
+namespace foncal {
+
+constexpr std::size_t kSampleLines = 32;
+constexpr std::size_t kToldCutCalls = 3;
+
+// A call whose online stretch took in the next call: no "Elapsed Online" line ended it.
+struct CutCall {
+  std::uint64_t OnlineLine = 0;  // its "Online" line
+  std::uint64_t NextLine = 0;    // the "Connected With  :" or "Online" line met while it was online
+  FixedText<kNameCapacity> Name;
+};
+
+// Where the pass stands in the log's host sessions and calls; read only on marker lines, so it is kept in
+// memory, beside the signs, and leaves the registers to the reading of the lines.
+struct PassMarks {
+  std::uint64_t OnlineLine = 0;  // the "Online" line of the call online
+  bool CutOff = false;           // the online stretch has run into another call
+  bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
+};
+
+struct LogSigns {
+  PassMarks Marks;
+  std::uint64_t Lines = 0;
+  std::array<FixedText<255>, kSampleLines> FirstLines{};  // the first lines as read, dated or not
+  DateOrder Dates;  // a dated line's month field above 12 while its day field is not, or the other way
+  std::array<CutCall, kToldCutCalls> CutCalls{};
+  std::uint64_t CutCallCount = 0;
+  std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
+};
+
+struct LogDiagnosis {
+  const LogLayout* Layout = nullptr;
+  bool HostSessions = false;  // --host-sessions was given
+  bool ReportEmpty = false;   // no call was booked
+};
+
+// One line on standard error for each thing the report would otherwise hide.
+void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+                  const LogDiagnosis& diagnosis);
+
+}  // namespace foncal
