@@ -29,7 +29,7 @@ constexpr std::string_view kCallListHeader = "date,time,bbs,phone,speed,seconds,
 struct CallFacts {
   bool OnlineDated = false;  // the "Online" line was read and carried a date
   PackedDate OnlineDate = 0;
-  FixedText<8> OnlineTime;   // columns 1 to 8 of the "Online" line, as the log writes them
+  FixedText<10> OnlineTime;  // the time field of the "Online" line, as the log writes it
   FixedText<255> SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
 };
 

@@ -176,7 +176,9 @@ void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodF
   std::string options;
   const std::string time_picture = TimePictureOf(head.Time);
   if (time_picture.size() != layout.TimeWidth && IsTimePicture(time_picture)) {
-    options += " --time-format=" + Quoted(time_picture);
+    // Quoted for the shell where it holds a blank.
+    options += " --time-format=" +
+               (time_picture.find(' ') == std::string::npos ? time_picture : Quoted(time_picture));
   }
   bool order_known = true;
   const std::string date_picture = DatePictureOf(shape, signs, order_known);

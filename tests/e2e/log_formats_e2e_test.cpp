@@ -1,0 +1,285 @@
+// Logs as QModem writes them through the pictures of its setup, host sessions, and the words on standard
+// error when a log does not read as expected.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+
+std::string Line(const std::string& time, const std::string& date, const std::string& text) {
+  return time + "  " + date + "  " + text + "\r\n";
+}
+
+namespace {
+
+const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
+
+struct Day {
+  int D, M, Y;
+};
+const Day kDays[] = {{3, 12, 1994}, {15, 12, 1994}, {24, 1, 1995}};
+
+std::string Two(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
+// The same three calls, their dates and times written by the given pictures' rules.
+std::string ThreeCalls(std::string (*date)(const Day&), const std::string& time) {
+  std::string log;
+  const char* names[] = {"NIGHT OWL BBS", "EXEC-PC", "NIGHT OWL BBS"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string on = date(kDays[i]);
+    log += Line(time, on, std::string("Connected With  : ") + names[i]) +
+           Line(time, on, "++ Phone Number : 555-0142") + Line(time, on, "++ Comm Speed   : 2400-8-N-1") +
+           Line(time, on, "Online Timer Started") + Line(time, on, "Elapsed Online 00:2" + std::to_string(i) + ":10");
+  }
+  return log;
+}
+
+TEST(LogPictures, EveryPictureGivesTheReportOfTheSameCalls) {
+  TempDir dir;
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\nEXEC-PC,0.48,1,2\r\n");
+  dir.Write("plain.log",
+            ThreeCalls([](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + Two(d.Y); }, "20:01:12"));
+  const Result expected = RunIn(dir.Path, {"plain.log", "/F01-12-94", "/U31-01-95"});
+  ASSERT_EQ(expected.ExitCode, 0);
+  ASSERT_NE(expected.Out.find("Period : From 03-12-94 til 24-01-95"), std::string::npos);
+  ASSERT_NE(expected.Out.find("Total :   2 BBS"), std::string::npos);
+
+  struct Case {
+    const char* DatePicture;
+    std::string (*Date)(const Day&);
+    const char* TimePicture;
+    const char* Time;
+  };
+  const Case cases[] = {
+      {"mm-dd-yy", [](const Day& d) { return Two(d.M) + "-" + Two(d.D) + "-" + Two(d.Y); }, "hh:mm:ss",
+       "20:01:12"},
+      {"dd/mm/yy", [](const Day& d) { return Two(d.D) + "/" + Two(d.M) + "/" + Two(d.Y); }, "hh:mm:ss",
+       "20:01:12"},
+      {"dd.mm.yy", [](const Day& d) { return Two(d.D) + "." + Two(d.M) + "." + Two(d.Y); }, "hh:mm:ss",
+       "20:01:12"},
+      {"mm/dd/yy", [](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + Two(d.Y); }, "hh:mm:ss",
+       "20:01:12"},
+      {"dd-mm-yyyy", [](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + std::to_string(d.Y); },
+       "hh:mm:ss", "20:01:12"},
+      {"yyyy-mm-dd", [](const Day& d) { return std::to_string(d.Y) + "-" + Two(d.M) + "-" + Two(d.D); },
+       "hh:mm:ss", "20:01:12"},
+      {"MM/DD/YY",  // upper case pads with a blank
+       [](const Day& d) {
+         const auto blank = [](int n) { return n < 10 ? " " + std::to_string(n) : std::to_string(n); };
+         return blank(d.M) + "/" + blank(d.D) + "/" + Two(d.Y);
+       },
+       "hh:mm:ss", "20:01:12"},
+      {"dd-mm-yy", [](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + Two(d.Y); }, "hh:mm:ss t",
+       "08:01:12 p"},
+      {"dd-mm-yy", [](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + Two(d.Y); }, "hh:mm", "20:01"},
+      {"mm/dd/yyyy", [](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + std::to_string(d.Y); },
+       "hh:mm:ss t", "08:01:12 p"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("pictured.log", ThreeCalls(c.Date, c.Time));
+    const Result result =
+        RunIn(dir.Path, {"pictured.log", std::string("--date-format=") + c.DatePicture,
+                         std::string("--time-format=") + c.TimePicture, "/F01-12-94", "/U31-01-95"});
+    EXPECT_EQ(result.ExitCode, 0) << c.DatePicture << " " << c.TimePicture;
+    EXPECT_EQ(result.Out, expected.Out) << c.DatePicture << " " << c.TimePicture;
+    EXPECT_EQ(result.Err, "") << c.DatePicture << " " << c.TimePicture;
+  }
+}
+
+TEST(LogPictures, TheListOfCallsReadsTheDateByThePicture) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG",
+            ThreeCalls([](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + std::to_string(d.Y); },
+                       "08:01:12 p"));
+  const Result calls =
+      RunIn(dir.Path, {"/P", "--calls", "--date-format=mm/dd/yyyy", "--time-format=hh:mm:ss t"});
+  EXPECT_EQ(calls.Out.substr(0, calls.Out.find("\r\n", calls.Out.find("\r\n") + 2)),
+            "date,time,bbs,phone,speed,seconds,online,units,cost\r\n"
+            "\"1994-12-03\",\"08:01:12 p\",\"NIGHT OWL BBS\",\"555-0142\",\"2400\",1210,\"00:20:10\",0,0.00");
+}
+
+TEST(LogPictures, TheDefaultPicturesChangeNothing) {
+  const Result plain = RunIn(kExamples, {"/C0.12,3"});
+  const Result pictured = RunIn(kExamples, {"/C0.12,3", "--date-format=dd-mm-yy", "--time-format=hh:mm:ss"});
+  EXPECT_EQ(pictured.Out, ReadAll(kExamples + "/REPORT.TXT"));
+  EXPECT_EQ(pictured.Out, plain.Out);
+  EXPECT_EQ(pictured.Err, "");
+}
+
+TEST(LogPictures, APictureThatIsNoneIsRefused) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", "");
+  for (const std::string picture :
+       {"--date-format=dd-mm", "--date-format=mm-yy", "--date-format=dd-yy", "--date-format=dd-mm-yyy",
+        "--date-format=ddd-mm-yy", "--date-format=dd-mm-yy-dd", "--date-format=dd-mm-yyyy-",
+        "--date-format=", "--time-format=", "--time-format=hh:mm:ss tt"}) {
+    const Result result = RunIn(dir.Path, {picture, "/P"});
+    EXPECT_EQ(result.ExitCode, 1) << picture;
+    EXPECT_EQ(result.Out, Banner() + "Invalid Option: " + picture + "\r\n") << picture;
+    EXPECT_NE(result.Err.find("picture"), std::string::npos) << picture;
+  }
+}
+
+TEST(LogPictures, TheSecondExampleIsAQModem45LogInItsDefaultSetup) {
+  const std::string folder = kExamples + "/qmodem45";
+  const Result result = RunIn(folder, {"--date-format=mm-dd-yy", "--host-sessions"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, ReadAll(folder + "/REPORT.TXT"));
+  EXPECT_EQ(result.Err, "");
+  // Without the options the log is misread, and standard error says so and what to give.
+  const Result plain = RunIn(folder, {});
+  EXPECT_NE(plain.Err.find("try --date-format=mm-dd-yy"), std::string::npos);
+  EXPECT_NE(plain.Err.find("--host-sessions books them to \"HOST MODE\""), std::string::npos);
+}
+
+// Host sessions: lines of QModem running as a host, with the date of the default layout.
+std::string H(const std::string& text) {
+  return LogLine(text, "14-03-95");
+}
+const std::string kStarted = H("********** HOST STARTED **********");
+const std::string kEnded = H("*********** HOST ENDED ***********");
+std::string Caller(const std::string& name, const std::string& elapsed) {
+  return H("@HOST CALLER > " + name) + H("Online Timer Started") + H("Elapsed Online " + elapsed);
+}
+
+// The times called and the time online of a slot's line, as the report prints them ("" when none).
+std::string SlotFigures(const std::string& report, const std::string& slot) {
+  const std::size_t at = report.find("\r\n" + slot + " ");
+  return at == std::string::npos ? "" : report.substr(at + 2 + 39, 14);
+}
+
+TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
+  TempDir dir;
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\n");
+  const std::string dial_out = LogCall("SAMPLE BBS", "2400-N81", "00:10:00");
+  struct Case {
+    const char* What;
+    std::string Log;
+    const char* HostMode;  // times called and time online of HOST MODE
+    const char* Others;
+  };
+  const Case cases[] = {
+      {"started before the first caller", kStarted + Caller("JOHN SMITH", "00:28:04") + kEnded + dial_out,
+       "00:28:04     1", ""},
+      {"a local logon has no Online line",
+       kStarted + H("@HOST CALLER > SYSOP (local)") + Caller("A B", "00:01:00") + kEnded, "00:01:00     1",
+       ""},
+      {"still open at the end of the log",
+       dial_out + kStarted + Caller("A B", "00:05:00") + Caller("C D", "00:06:00"), "00:11:00     2", ""},
+      {"a dial-out call that turns into a host session",
+       H("Connected With  : SAMPLE BBS") + H("Online") + kStarted + H("Elapsed Online 00:03:00") +
+           Caller("A B", "00:04:00") + kEnded + Caller("C D", "00:05:00"),
+       "00:07:00     2", "00:05:00     1"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("QMODEM.LOG", c.Log);
+    const Result result = RunIn(dir.Path, {"--host-sessions"});
+    EXPECT_EQ(result.ExitCode, 0) << c.What;
+    EXPECT_EQ(SlotFigures(result.Out, "HOST MODE"), c.HostMode) << c.What;
+    EXPECT_EQ(SlotFigures(result.Out, "Others"), c.Others) << c.What;
+    EXPECT_EQ(result.Err, "") << c.What;
+  }
+  // Without the option the calls of a session are calls made, and standard error says so once.
+  dir.Write("QMODEM.LOG", kStarted + Caller("JOHN SMITH", "00:28:04") + Caller("A B", "00:01:00") + kEnded);
+  const Result plain = RunIn(dir.Path, {});
+  EXPECT_EQ(SlotFigures(plain.Out, "Others"), "00:29:04     2");
+  EXPECT_EQ(
+      plain.Err,
+      "foncal: note: line 1 starts a host session (HOST STARTED): the calls into it are booked as calls "
+      "made, to \"Others\" or a BBS; --host-sessions books them to \"HOST MODE\"\n");
+}
+
+TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
+  TempDir dir;
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {ThreeCalls([](const Day& d) { return Two(d.D) + "/" + Two(d.M) + "/" + Two(d.Y); }, "20:01:12"),
+       "try --date-format=dd/mm/yy"},
+      {ThreeCalls([](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + std::to_string(d.Y); },
+                  "20:01:12"),
+       "try --date-format=dd-mm-yyyy"},
+      {ThreeCalls([](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + std::to_string(d.Y); },
+                  "08:01:12 p"),
+       "try --time-format=\"hh:mm:ss t\" --date-format=mm/dd/yyyy"},
+      {ThreeCalls([](const Day& d) { return Two(d.D) + "." + Two(d.M) + "." + Two(d.Y); }, "20:01"),
+       "try --time-format=hh:mm --date-format=dd.mm.yy"},
+  };
+  for (const auto& [log, advice] : cases) {
+    dir.Write("QMODEM.LOG", log);
+    const Result result = RunIn(dir.Path, {});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err.find("foncal: no call was found: the lines of the log do not read as dated"), 0u)
+        << result.Err;
+    EXPECT_NE(result.Err.find(advice), std::string::npos) << result.Err;
+  }
+}
+
+TEST(LogDiagnostics, MonthFirstDatesAreTold) {
+  TempDir dir;
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  dir.Write("QMODEM.LOG",
+            ThreeCalls([](const Day& d) { return Two(d.M) + "-" + Two(d.D) + "-" + Two(d.Y); }, "20:01:12"));
+  EXPECT_EQ(
+      RunIn(dir.Path, {}).Err,
+      "foncal: note: the dates of the log have a month above 12 and no day above 12, so they look month "
+      "first: try --date-format=mm-dd-yy\n");
+  // Read month first, they are what they are; and the other way round is told too.
+  EXPECT_EQ(RunIn(dir.Path, {"--date-format=mm-dd-yy"}).Err, "");
+  dir.Write("QMODEM.LOG",
+            ThreeCalls([](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + Two(d.Y); }, "20:01:12"));
+  EXPECT_NE(RunIn(dir.Path, {"--date-format=mm-dd-yy"})
+                .Err.find("so they look day first: try --date-format=dd-mm-yy"),
+            std::string::npos);
+}
+
+TEST(LogDiagnostics, ACallWithoutItsElapsedLineThatSwallowsTheNext) {
+  TempDir dir;
+  dir.Write("FCTAXES", "FIRST,0.12,3\r\n");
+  std::string log = H("Connected With  : FIRST") + H("Online") + H("Connected With  : SECOND") + H("Online") +
+                    H("Elapsed Online 00:10:00");
+  dir.Write("QMODEM.LOG", log);
+  EXPECT_EQ(
+      RunIn(dir.Path, {}).Err,
+      "foncal: warning: line 2: the call to \"FIRST\" has no \"Elapsed Online\" line, and the call from line "
+      "3 is counted in it, with its time and speed\n");
+  // Many: the first few, and a count.
+  for (int i = 0; i < 5; ++i) {
+    log += H("Online") + H("Online") + H("Elapsed Online 00:01:00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  const std::string err = RunIn(dir.Path, {}).Err;
+  EXPECT_NE(err.find("line 6: the call without a BBS name has no"), std::string::npos) << err;
+  EXPECT_NE(err.find("foncal: warning: and 3 more calls with no \"Elapsed Online\" line"), std::string::npos)
+      << err;
+}
+
+TEST(LogDiagnostics, ACtrlZBeforeTheEndOfTheFile) {
+  TempDir dir;
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\n");
+  const std::string one = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
+  dir.Write("joined.log", one + "\x1A" + one + "\x1A");
+  dir.Write("dos.log", one + "\x1A");
+  EXPECT_EQ(RunIn(dir.Path, {"joined.log"}).Err.find("foncal: warning: "), 0u);
+  EXPECT_NE(RunIn(dir.Path, {"joined.log"})
+                .Err.find("ends at a Ctrl-Z at byte " + std::to_string(one.size() + 1) + ", and the " +
+                          std::to_string(one.size() + 1) + " bytes after it are not read"),
+            std::string::npos);
+  EXPECT_EQ(RunIn(dir.Path, {"dos.log"}).Err, "");  // a Ctrl-Z as the last byte is how DOS ended a file
+}
+
+TEST(LogDiagnostics, ACleanLogSaysNothing) {
+  EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Err, "");
+  TempDir dir;
+  dir.Write("QMODEM.LOG", "");
+  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Err, "");  // an empty log: nothing to read, nothing to tell
+  dir.Write("QMODEM.LOG", H("QModem started") + H("Dialing 555-0100") + H("No carrier"));
+  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Err, "");  // no call at all, and no sign of another layout
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
