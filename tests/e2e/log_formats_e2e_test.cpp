@@ -34,7 +34,8 @@ std::string ThreeCalls(std::string (*date)(const Day&), const std::string& time)
     const std::string on = date(kDays[i]);
     log += Line(time, on, std::string("Connected With  : ") + names[i]) +
            Line(time, on, "++ Phone Number : 555-0142") + Line(time, on, "++ Comm Speed   : 2400-8-N-1") +
-           Line(time, on, "Online Timer Started") + Line(time, on, "Elapsed Online 00:2" + std::to_string(i) + ":10");
+           Line(time, on, "Online Timer Started") +
+           Line(time, on, "Elapsed Online 00:2" + std::to_string(i) + ":10");
   }
   return log;
 }
@@ -70,7 +71,11 @@ TEST(LogPictures, EveryPictureGivesTheReportOfTheSameCalls) {
        "hh:mm:ss", "20:01:12"},
       {"MM/DD/YY",  // upper case pads with a blank
        [](const Day& d) {
-         const auto blank = [](int n) { return n < 10 ? " " + std::to_string(n) : std::to_string(n); };
+         const auto blank = [](int n) {
+           std::string padded = std::to_string(n);
+           padded.insert(0, n < 10 ? 1 : 0, ' ');
+           return padded;
+         };
          return blank(d.M) + "/" + blank(d.D) + "/" + Two(d.Y);
        },
        "hh:mm:ss", "20:01:12"},
