@@ -105,9 +105,9 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
   // each overwriting an earlier one of its kind, and "Online" starts the online stretch. There only the
   // host markers and "Elapsed Online", which completes the call, count.
   bool online = false;
-  // The last line of the stretch before "Online" read so far, when it was an "Elapsed Online" line: should
-  // the log end with it, it completes a call with what was gathered.
-  bool ended_before_online = false;
+  // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
+  // a call with what was gathered. Its line number tells whether it was the last line.
+  std::uint64_t elapsed_before_online_line = 0;
   std::int32_t seconds_before_online = 0;
   std::uint64_t line_number = 0;
   PassMarks& marks = noted.Marks;
@@ -121,10 +121,6 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
     const std::string_view line =
         FilterLogLine<kStandardLayout>(ReadLine(lines), period, dates, noted.Dates, layout);
     const Marker marker = MarkerOf(line, text_column);
-    if (marker == Marker::None) {
-      ended_before_online = false;
-      continue;
-    }
     if (online) {
       switch (marker) {
         case Marker::ElapsedOnline:
@@ -151,7 +147,6 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
       }
       continue;
     }
-    ended_before_online = false;
     switch (marker) {
       case Marker::ConnectedWith:
         call.Name.Assign(FromColumn(line, value_column));
@@ -180,7 +175,7 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
         }
         break;
       case Marker::ElapsedOnline:
-        ended_before_online = true;
+        elapsed_before_online_line = line_number;
         seconds_before_online = ElapsedSeconds(line, text_column);
         break;
       case Marker::HostStarted:
@@ -197,7 +192,7 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
     }
   }
   // A call the log cuts off before its "Elapsed Online" line is dropped, its speed included.
-  if (ended_before_online) {
+  if (elapsed_before_online_line != 0 && elapsed_before_online_line == line_number) {
     speeds.HostMode = false;
     complete_call(seconds_before_online);
   }
