@@ -64,16 +64,15 @@ std::uint8_t FindBbs(const BbsState& bbs, std::string_view name) {
   }
 }
 
-std::uint8_t AddBbs(BbsState& bbs) {
+std::uint8_t AddBbs(BbsState& bbs, const BbsRecord& current_call, const Tariff& tariff) {
   const std::uint8_t slot = ++bbs.BbsCount;
   BbsRecord& record = bbs.BbsTable[slot];
-  const BbsRecord& call = bbs.CurrentCall;
   record = BbsRecord{};
-  record.Name = call.Name;
-  record.Phone = call.Phone;
-  record.Cost = call.Cost;
-  record.Period = call.Period;
-  record.UnitsPerCharge = call.UnitsPerCharge;
+  record.Name = current_call.Name;
+  record.Phone = current_call.Phone;
+  record.Cost = tariff.Cost;
+  record.Period = tariff.Period;
+  record.UnitsPerCharge = tariff.UnitsPerCharge;
 
   std::size_t place = NameHash(record.Name.View());
   while (bbs.NameIndex[place] != 0) {

@@ -41,8 +41,7 @@ using BbsSlots = std::array<BbsRecord, kTableSlots>;
 
 struct BbsState {
   BbsSlots BbsTable{};
-  std::uint8_t BbsCount = 1;  // the highest slot in use
-  BbsRecord CurrentCall{};    // the call being parsed; the report keeps its totals here afterwards
+  std::uint8_t BbsCount = 1;                         // the highest slot in use
   std::array<std::uint8_t, kIndexSize> NameIndex{};  // slot numbers, 0 for a free place
 };
 
@@ -54,8 +53,8 @@ bool NoCallBooked(const BbsState& bbs);
 // The slot in 2 to BbsCount whose name equals the name (cut to 28, letter case counts), or 0.
 std::uint8_t FindBbs(const BbsState& bbs, std::string_view name);
 
-// Creates the next slot from CurrentCall: its name, phone and tariff, no calls yet. The caller makes sure
-// that a slot is free (BbsCount below 200).
-std::uint8_t AddBbs(BbsState& bbs);
+// Creates the next slot for the call's BBS: its name and phone, the tariff, no calls yet. The caller makes
+// sure that a slot is free (BbsCount below 200).
+std::uint8_t AddBbs(BbsState& bbs, const BbsRecord& current_call, const Tariff& tariff);
 
 }  // namespace foncal

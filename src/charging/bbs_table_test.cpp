@@ -31,8 +31,9 @@ TEST(BbsTable, FindIsExactAndCutsAt28) {
   ResetBbsTable(bbs, tariffs);
   const std::string long_name = std::string(28, 'A') + "first";
   for (const std::string& name : {std::string("Night Owl"), std::string("NIGHT OWL"), long_name}) {
-    bbs.CurrentCall.Name.Assign(name);
-    AddBbs(bbs);
+    BbsRecord call;
+    call.Name.Assign(name);
+    AddBbs(bbs, call, Tariff{});
   }
   EXPECT_EQ(FindBbs(bbs, "Night Owl"), 2);
   EXPECT_EQ(FindBbs(bbs, "NIGHT OWL"), 3);

@@ -11,11 +11,10 @@ constexpr std::uint64_t kMaxCallUnits = std::numeric_limits<std::int64_t>::max()
 
 // The slot the call is booked to, created when its BBS is new. A name that finds the table full is booked
 // to "Others", like a call without a name, so that its time and its call still count.
-std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
+std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const BbsRecord& call, bool host_mode) {
   if (host_mode) {
     return kHostModeSlot;
   }
-  BbsRecord& call = bbs.CurrentCall;
   if (call.Name.Empty()) {
     return kOthersSlot;
   }
@@ -26,30 +25,22 @@ std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, bool host_mod
   if (bbs.BbsCount >= kLastSlot) {
     return kOthersSlot;
   }
-  // The tariff of a call is only ever read by the slot it creates; a known BBS keeps the tariff of its
-  // slot, so the tariff search is made once per BBS, not once per call.
-  const Tariff tariff = ResolveTariff(tariffs, call.Name.View());
-  call.Cost = tariff.Cost;
-  call.Period = tariff.Period;
-  call.UnitsPerCharge = tariff.UnitsPerCharge;
-  return AddBbs(bbs);
+  // A known BBS keeps the tariff of its slot, so the tariff search is made once per BBS, not once per call.
+  return AddBbs(bbs, call, ResolveTariff(tariffs, call.Name.View()));
 }
 
 }  // namespace
 
-CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode) {
-  BbsRecord& call = bbs.CurrentCall;
-  if (host_mode) {
-    call.Name.Assign(kHostModeName);
-  }
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const BbsRecord& current_call,
+                       bool host_mode) {
   CallBooking booking;
-  booking.Slot = ChooseSlot(bbs, tariffs, host_mode);
+  booking.Slot = ChooseSlot(bbs, tariffs, current_call, host_mode);
   BbsRecord& slot = bbs.BbsTable[booking.Slot];
-  booking.Units =
-      ChargeUnits(static_cast<std::int32_t>(call.Seconds), slot.Period, slot.Cost, slot.UnitsPerCharge);
+  booking.Units = ChargeUnits(static_cast<std::int32_t>(current_call.Seconds), slot.Period, slot.Cost,
+                              slot.UnitsPerCharge);
   slot.TimesCalled += 1;
   slot.Units = SaturatingAdd(slot.Units, booking.Units);
-  slot.Seconds += call.Seconds;
+  slot.Seconds += current_call.Seconds;
   return booking;
 }
 

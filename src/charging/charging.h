@@ -19,7 +19,9 @@ struct CallBooking {
   std::uint64_t Units = 0;
 };
 
-CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, bool host_mode);
+// Books the call being parsed: its name, phone and time online.
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const BbsRecord& current_call,
+                       bool host_mode);
 
 // Unit sums never wrap: they stop at 2^64-1.
 inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {

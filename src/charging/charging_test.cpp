@@ -57,10 +57,11 @@ class ChargeCallTest : public testing::Test {
     ResetBbsTable(bbs_, tariffs_);
   }
   void Call(const std::string& name, std::int32_t seconds, bool host_mode = false, const char* phone = "") {
-    bbs_.CurrentCall.Name.Assign(name);
-    bbs_.CurrentCall.Phone.Assign(phone);
-    bbs_.CurrentCall.Seconds = seconds;
-    ChargeCall(bbs_, tariffs_, host_mode);
+    BbsRecord call;
+    call.Name.Assign(name);
+    call.Phone.Assign(phone);
+    call.Seconds = seconds;
+    ChargeCall(bbs_, tariffs_, call, host_mode);
   }
   TariffState tariffs_;
   BbsState bbs_;

@@ -78,7 +78,7 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   const std::size_t value_column = text_column + kValueOffset;
 
-  BbsRecord& call = bbs.CurrentCall;
+  BbsRecord call;  // CurrentCall: the call being parsed
   // What only the list of calls needs is gathered only for it.
   const bool listing = options.CallRows != nullptr;
   CallFacts facts;
@@ -86,8 +86,6 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
     call.Name.Assign({});
     call.Phone.Assign({});
     call.Seconds = 0;
-    call.Cost = 0;
-    call.UnitsPerCharge = 1;
     facts.OnlineDated = false;
     facts.SpeedText.Length = 0;
   };
@@ -95,7 +93,7 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
     speeds.SpeedCounts[speeds.SpeedIndex] += 1;
     speeds.SpeedIndex = 0;
     call.Seconds = seconds;
-    const CallBooking booking = ChargeCall(bbs, tariffs, speeds.HostMode);
+    const CallBooking booking = ChargeCall(bbs, tariffs, call, speeds.HostMode);
     if (listing) {
       WriteCallRow(*options.CallRows, facts, call, bbs.BbsTable[booking.Slot], booking);
     }

@@ -77,8 +77,9 @@ TEST(PrintReport, SortsACopyAndLeavesTheTableAsThePassLeftIt) {
   TariffState tariffs;
   ResetBbsTable(bbs, tariffs);
   for (const char* name : {"Zeta", "Alpha", "Mu"}) {
-    bbs.CurrentCall.Name.Assign(name);
-    ChargeCall(bbs, tariffs, false);
+    BbsRecord call;
+    call.Name.Assign(name);
+    ChargeCall(bbs, tariffs, call, false);
   }
   ReportSettings settings;
   settings.ShowSpeeds = false;
