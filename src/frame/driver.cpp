@@ -48,35 +48,41 @@ void TellOptionThatLooksLikeAPath(const std::string& argument, std::string_view 
 
 }  // namespace
 
-void SetStartingValues(RunState& state) {
-  state.Settings = RunSettings{};
-  state.Period = PeriodFilter{};
-  state.Tariffs = TariffState{};
-  state.Settings.TariffFileName = FindDefaultFile({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
+void SetStartingValues(RunSettings& settings) {
+  settings = RunSettings{};
+  settings.TariffFileName = FindDefaultFile({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
 }
 
-void ParseArguments(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments) {
+ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
+                               const std::vector<std::string>& arguments) {
+  ParsedArguments parsed;
+  parsed.Settings = starting;
+  RunSettings& settings = parsed.Settings;
   const std::string current_directory = CurrentDirectory();
   for (const std::string& argument : arguments) {
     if (argument.empty()) {
       continue;
     }
     if (argument == kStandardInputName) {
-      state.Settings.LogFileName = argument;
-      state.Settings.LogFromStandardInput = true;
+      settings.LogFileName = argument;
+      settings.LogFromStandardInput = true;
     } else if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       TellOptionThatLooksLikeAPath(argument, current_directory, errors);
-      ApplyOption(state, out, errors, argument);
+      parsed.Action = ApplyOption(settings, errors, argument);
+      if (parsed.Action != OptionAction::Continue) {
+        break;
+      }
     } else {
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
-      state.Settings.LogFileName = ExpandPath(argument, current_directory);
-      state.Settings.LogFromStandardInput = false;
+      settings.LogFileName = ExpandPath(argument, current_directory);
+      settings.LogFromStandardInput = false;
     }
   }
+  return parsed;
 }
 
-void Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
-         bool verify_program_file) {
+int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
+        bool verify_program_file) {
   // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text and the
   // messages go to standard error.
   const DataOutput data = ChosenDataOutput(arguments);
@@ -86,13 +92,29 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
     out.Utf8 = true;
     out.MaskControls = false;
   }
-  SetStartingValues(state);
+  SetStartingValues(state.Settings);
   state.Settings.Data = data;
   if (verify_program_file && !(BannerIsIntact() && ProgramImageIsIntact())) {
     throw Failure("The program file is damaged.", 1);
   }
-  ParseArguments(state, data == DataOutput::None ? out : errors, errors, arguments);
+  const ParsedArguments parsed = ParseArguments(state.Settings, errors, arguments);
+  state.Settings = parsed.Settings;
   RunSettings& settings = state.Settings;
+  // The usage text and the version are all a data output asks nothing of; they go to standard error.
+  Output& text_out = data == DataOutput::None ? out : errors;
+  switch (parsed.Action) {
+    case OptionAction::Continue:
+      break;
+    case OptionAction::ShowUsage:
+    case OptionAction::ShowLongUsage:
+      PrintUsage(text_out, parsed.Action == OptionAction::ShowLongUsage);
+      return 0;
+    case OptionAction::ShowVersion:
+      if (data != DataOutput::None) {
+        PrintBanners(errors);  // the banner lines name the program and its version
+      }
+      return 0;
+  }
   if (settings.Utf8Output) {
     out.Utf8 = true;
     out.MaskControls = false;
@@ -118,15 +140,19 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
                                 " is not in the current directory and no /C was given, so every cost is 0; " +
                                 "/P says that no tariff file is wanted");
   }
+  state.Tariffs = TariffState{};
+  state.Tariffs.DefaultTariff = settings.DefaultTariff;
   ReadTariffFile(state.Tariffs, settings.TariffFileName, errors);
   if (data == DataOutput::Calls) {
     WriteLine(out, kCallListHeader);
   }
   PassOptions pass;
+  pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
   pass.HostSessions = settings.HostSessions;
   pass.CallRows = data == DataOutput::Calls ? &out : nullptr;
-  ParseLog(*log, state.Period, state.Speeds, state.Bbs, state.Tariffs, pass, &state.Signs);
+  state.Results = ParseLog(*log, state.Tariffs, pass);
+  const PassResult& results = state.Results;
   if (const std::int64_t unread = BytesAfterCtrlZ(*log); unread > 0) {
     WriteDiagnostic(errors, "warning: " + log->ErrorName + " ends at a Ctrl-Z at byte " +
                                 std::to_string(log->CtrlZAt + 1) + ", and the " + std::to_string(unread) +
@@ -136,25 +162,26 @@ void Run(RunState& state, Output& out, Output& errors, const std::vector<std::st
   LogDiagnosis diagnosis;
   diagnosis.Layout = &pass.Layout;
   diagnosis.HostSessions = settings.HostSessions;
-  diagnosis.ReportEmpty = NoCallBooked(state.Bbs);
-  TellLogSigns(errors, state.Signs, state.Period, diagnosis);
+  diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
+  TellLogSigns(errors, results.Signs, results.Period, diagnosis);
   if (HasLineFeedsOnly(*log)) {
     WriteDiagnostic(errors, LineFeedsOnlyWarning(log->ErrorName));
   }
   CloseTextFile(*log);
   switch (data) {
     case DataOutput::None:
-      PrintReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
+      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
       break;
     case DataOutput::Csv:
-      PrintCsvTable(out, settings.Report, state.Bbs);
+      PrintCsvTable(out, settings.Report, results.Bbs);
       break;
     case DataOutput::Json:
-      PrintJsonReport(out, settings.Report, state.Period, state.Bbs, state.Speeds);
+      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
       break;
     case DataOutput::Calls:
       break;  // written during the pass
   }
+  return 0;
 }
 
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
@@ -163,7 +190,7 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
   const bool data = ChosenDataOutput(arguments) != DataOutput::None;
   try {
     const auto state = std::make_unique<RunState>();
-    Run(*state, out, errors, arguments, verify_program_file);
+    exit_code = Run(*state, out, errors, arguments, verify_program_file);
   } catch (const Failure& failure) {
     if (!failure.Line.empty() && data) {
       WriteDiagnostic(errors, failure.ErrorLine.empty() ? failure.Line : failure.ErrorLine);

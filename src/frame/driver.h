@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/options.h"
 #include "frame/run_state.h"
 #include "platform/output.h"
 
@@ -22,15 +23,21 @@ constexpr std::string_view kDefaultTariffNameWithoutPoint = "FCTAXES";
 constexpr std::string_view kStandardInputName = "-";
 
 // Every setting takes its starting value; the default tariff file is looked for.
-void SetStartingValues(RunState& state);
+void SetStartingValues(RunSettings& settings);
 
-// Options go to ApplyOption; any other argument names the log file, and so does an argument that looks
-// like an option but is a file name on this host.
-void ParseArguments(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments);
+// The settings the arguments give, from the starting ones, and what the run is to do. Options go to
+// ApplyOption, and the walk stops at one that asks for the usage text or the version; any other argument
+// names the log file, and so does an argument that looks like an option but is a file name on this host.
+struct ParsedArguments {
+  RunSettings Settings;
+  OptionAction Action = OptionAction::Continue;
+};
+ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
+                               const std::vector<std::string>& arguments);
 
-// The whole run; a Failure ends it early. Warnings and notes go to `errors`.
-void Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
-         bool verify_program_file);
+// The whole run, and its exit code; a Failure ends it early. Warnings and notes go to `errors`.
+int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
+        bool verify_program_file);
 
 // Runs the program and returns its exit code. A failed write to `out`, and any error that is no Failure
 // (out of memory, say), is reported in one line on `errors` and ends with code 1.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "frame/banner.h"
 #include "platform/failure.h"
 #include "text/datetime.h"
 #include "text/numbers.h"
@@ -122,18 +121,6 @@ BbsOrder ReadSortOption(std::string_view argument) {
   }
 }
 
-[[noreturn]] void PrintUsage(Output& out, bool with_long_options) {
-  for (const std::string_view line : kUsageText) {
-    WriteLine(out, line);
-  }
-  if (with_long_options) {
-    for (const std::string_view line : kLongOptionsText) {
-      WriteLine(out, line);
-    }
-  }
-  throw Failure({}, 0);
-}
-
 }  // namespace
 
 DataOutput ChosenDataOutput(const std::vector<std::string>& arguments) {
@@ -150,31 +137,38 @@ DataOutput ChosenDataOutput(const std::vector<std::string>& arguments) {
   return chosen;
 }
 
-void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view argument) {
+void PrintUsage(Output& out, bool with_long_options) {
+  for (const std::string_view line : kUsageText) {
+    WriteLine(out, line);
+  }
+  if (with_long_options) {
+    for (const std::string_view line : kLongOptionsText) {
+      WriteLine(out, line);
+    }
+  }
+}
+
+OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view argument) {
   const char letter = argument.size() >= 2 ? UpperLetter(argument[1]) : '\0';
   if (letter == 'P') {
     // The tariff file as typed, taken whole: not expanded, not upper-cased, not tested here.
-    state.Settings.TariffFileName = std::string(argument.substr(2));
-    state.Settings.TariffFileChosen = true;
-    return;
+    settings.TariffFileName = std::string(argument.substr(2));
+    settings.TariffFileChosen = true;
+    return OptionAction::Continue;
   }
   // The long options every Unix program answers.
   if (argument == kHelpOption) {
-    PrintUsage(out, true);
+    return OptionAction::ShowLongUsage;
   }
   if (argument == kVersionOption) {
-    // The banner lines name the program and its version; a data output has none, so they are told here.
-    if (state.Settings.Data != DataOutput::None) {
-      PrintBanners(out);
-    }
-    throw Failure({}, 0);
+    return OptionAction::ShowVersion;
   }
   if (argument == kCsvOption || argument == kJsonOption || argument == kCallsOption) {
-    return;  // chosen before the walk: ChosenDataOutput
+    return OptionAction::Continue;  // chosen before the walk: ChosenDataOutput
   }
   if (argument == kHostSessionsOption) {
-    state.Settings.HostSessions = true;
-    return;
+    settings.HostSessions = true;
+    return OptionAction::Continue;
   }
   if (argument.starts_with(kDateFormatOption)) {
     const std::string_view picture = argument.substr(kDateFormatOption.size());
@@ -185,8 +179,8 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
                         "\" is none: it needs a day (d or dd), a month (m or mm) and a year (yy or yyyy) "
                         "field, in at most 10 characters, as in mm-dd-yy");
     }
-    state.Settings.LogDatePicture = *date;
-    return;
+    settings.LogDatePicture = *date;
+    return OptionAction::Continue;
   }
   if (argument.starts_with(kTimeFormatOption)) {
     const std::string_view picture = argument.substr(kTimeFormatOption.size());
@@ -195,37 +189,37 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
                     "the time picture \"" + std::string(picture) +
                         "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
     }
-    state.Settings.LogTimeWidth = picture.size();
-    return;
+    settings.LogTimeWidth = picture.size();
+    return OptionAction::Continue;
   }
   if (argument == kUtf8Option) {
-    state.Settings.Utf8Output = true;
-    return;
+    settings.Utf8Output = true;
+    return OptionAction::Continue;
   }
   const std::string_view whole = argument;
   argument = Cut(argument, kArgumentCapacity);
   switch (letter) {
     case 'H':
     case '?':
-      PrintUsage(out, false);
+      return OptionAction::ShowUsage;
     case 'F':
-      state.Period.FirstDay = ReadDateOption(argument, errors);
+      settings.Period.FirstDay = ReadDateOption(argument, errors);
       break;
     case 'U':
-      state.Period.LastDay = ReadDateOption(argument, errors);
+      settings.Period.LastDay = ReadDateOption(argument, errors);
       break;
     case 'C':
-      state.Tariffs.DefaultTariff = ReadCostOption(argument);
-      state.Settings.DefaultTariffChosen = true;
+      settings.DefaultTariff = ReadCostOption(argument);
+      settings.DefaultTariffChosen = true;
       break;
     case 'V':
-      state.Settings.Report.ShowSpeeds = false;
+      settings.Report.ShowSpeeds = false;
       break;
     case 'N':
-      state.Settings.Report.GraphChars = kAsciiGraphChars;
+      settings.Report.GraphChars = kAsciiGraphChars;
       break;
     case 'S':
-      state.Settings.Report.SortComparator = ReadSortOption(argument);
+      settings.Report.SortComparator = ReadSortOption(argument);
       break;
     default:
       if (whole.starts_with("--")) {
@@ -234,6 +228,7 @@ void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view 
       }
       throw InvalidOption(argument.substr(0, 2));
   }
+  return OptionAction::Continue;
 }
 
 }  // namespace foncal

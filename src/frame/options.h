@@ -62,9 +62,15 @@ constexpr std::string_view kHostSessionsOption = "--host-sessions";
 // arguments are walked, for a data output has no banner and tells its failures on standard error alone.
 DataOutput ChosenDataOutput(const std::vector<std::string>& arguments);
 
-// Carries out one option argument. The usage text and an invalid option end the run (a Failure). What the
+// What an option asks the run to do: go on, or stop the walk and show the usage text or the version.
+enum class OptionAction : std::uint8_t { Continue, ShowUsage, ShowLongUsage, ShowVersion };
+
+// Carries out one option argument on the settings. An invalid option ends the run (a Failure). What the
 // person at the keyboard should know more, a date that is no real day say, goes to `errors`.
-void ApplyOption(RunState& state, Output& out, Output& errors, std::string_view argument);
+OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view argument);
+
+// The usage text; with the long options for --help.
+void PrintUsage(Output& out, bool with_long_options);
 
 // True when the text is DD-MM-AA with digits in its places, a day of 01 to 31 and a month of 01 to 12.
 bool IsRealDayText(std::string_view date_text);

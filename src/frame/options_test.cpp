@@ -12,28 +12,30 @@ namespace foncal {
 namespace {
 
 struct Applied {
-  std::unique_ptr<RunState> state = std::make_unique<RunState>();
-  std::string output;
-  std::string errors;   // what standard error was told
-  std::string failure;  // the line of the Failure, if one ended the run
+  RunSettings settings;
+  OptionAction action = OptionAction::Continue;  // of the option that stopped the walk, or Continue
+  std::string errors;                            // what standard error was told
+  std::string failure;                           // the line of the Failure, if one ended the run
   int exit_code = -1;
 };
 
+// The options in turn, as the walk over the arguments applies them: until one asks for the usage text or
+// the version, or fails.
 Applied Apply(std::initializer_list<const char*> arguments) {
   Applied applied;
-  Output out;
-  out.Capture = &applied.output;
   Output errors;
   errors.Capture = &applied.errors;
   try {
     for (const char* argument : arguments) {
-      ApplyOption(*applied.state, out, errors, argument);
+      applied.action = ApplyOption(applied.settings, errors, argument);
+      if (applied.action != OptionAction::Continue) {
+        break;
+      }
     }
   } catch (const Failure& failure) {
     applied.failure = failure.Line;
     applied.exit_code = failure.ExitCode;
   }
-  Flush(out);
   return applied;
 }
 
@@ -61,7 +63,6 @@ TEST(ApplyOption, Messages) {
     const Applied applied = Apply({argument});
     EXPECT_EQ(applied.failure, line) << argument;
     EXPECT_EQ(applied.exit_code, 1) << argument;
-    EXPECT_EQ(applied.output, "");
   }
 }
 
@@ -69,27 +70,27 @@ TEST(ApplyOption, OtherArgumentsAreCutTo79) {
   const std::string long_cost = "/C" + std::string(70, '1') + ",x" + std::string(20, '2');
   EXPECT_EQ(Apply({long_cost.c_str()}).failure, "Invalid Cost: x" + std::string(5, '2'));
   const std::string long_tariff = "/P" + std::string(100, 't');
-  EXPECT_EQ(Apply({long_tariff.c_str()}).state->Settings.TariffFileName, std::string(100, 't'));
+  EXPECT_EQ(Apply({long_tariff.c_str()}).settings.TariffFileName, std::string(100, 't'));
 }
 
 TEST(ApplyOption, Settings) {
   Applied applied = Apply({"-v", "/n", "/Pmy tariffs.txt", "/F01-02-93", "/u01/02/1993", "/C0.10,3"});
-  const RunState& s = *applied.state;
+  const Applied& s = applied;
   EXPECT_EQ(applied.exit_code, -1);
-  EXPECT_FALSE(s.Settings.Report.ShowSpeeds);
-  EXPECT_EQ(s.Settings.Report.GraphChars, kAsciiGraphChars);
-  EXPECT_EQ(s.Settings.TariffFileName, "my tariffs.txt");
-  EXPECT_EQ(s.Period.FirstDay, DateTextToPacked("01-02-93"));
-  EXPECT_EQ(s.Period.LastDay, DateTextToPacked("01-02-19"));  // '01/02/1993' reads '01/02/19'
-  EXPECT_EQ(s.Tariffs.DefaultTariff.Cost, 0.1);
-  EXPECT_EQ(s.Tariffs.DefaultTariff.Period, 3);
-  EXPECT_EQ(s.Tariffs.DefaultTariff.UnitsPerCharge, 1);
+  EXPECT_FALSE(s.settings.Report.ShowSpeeds);
+  EXPECT_EQ(s.settings.Report.GraphChars, kAsciiGraphChars);
+  EXPECT_EQ(s.settings.TariffFileName, "my tariffs.txt");
+  EXPECT_EQ(s.settings.Period.FirstDay, DateTextToPacked("01-02-93"));
+  EXPECT_EQ(s.settings.Period.LastDay, DateTextToPacked("01-02-19"));  // '01/02/1993' reads '01/02/19'
+  EXPECT_EQ(s.settings.DefaultTariff.Cost, 0.1);
+  EXPECT_EQ(s.settings.DefaultTariff.Period, 3);
+  EXPECT_EQ(s.settings.DefaultTariff.UnitsPerCharge, 1);
 
-  EXPECT_EQ(Apply({"/C0.10,3,2"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 2);
-  EXPECT_EQ(Apply({"/C0.10,3,"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 1);
-  EXPECT_EQ(Apply({"/C 1 , 2 , 300"}).state->Tariffs.DefaultTariff.UnitsPerCharge, 44);
-  EXPECT_EQ(Apply({"/Vxyz"}).state->Settings.Report.ShowSpeeds, false);
-  EXPECT_EQ(Apply({"/Pfile", "/P"}).state->Settings.TariffFileName, "");
+  EXPECT_EQ(Apply({"/C0.10,3,2"}).settings.DefaultTariff.UnitsPerCharge, 2);
+  EXPECT_EQ(Apply({"/C0.10,3,"}).settings.DefaultTariff.UnitsPerCharge, 1);
+  EXPECT_EQ(Apply({"/C 1 , 2 , 300"}).settings.DefaultTariff.UnitsPerCharge, 44);
+  EXPECT_EQ(Apply({"/Vxyz"}).settings.Report.ShowSpeeds, false);
+  EXPECT_EQ(Apply({"/Pfile", "/P"}).settings.TariffFileName, "");
 }
 
 TEST(ApplyOption, SortOrders) {
@@ -99,9 +100,9 @@ TEST(ApplyOption, SortOrders) {
       {"/Su-extra", UnitsDescending}, {"/SL", CallsAscending}, {"/SL-", CallsDescending},
   };
   for (const auto& [argument, order] : cases) {
-    EXPECT_EQ(Apply({argument}).state->Settings.Report.SortComparator, order) << argument;
+    EXPECT_EQ(Apply({argument}).settings.Report.SortComparator, order) << argument;
   }
-  EXPECT_EQ(Apply({"/SN", "/ST-"}).state->Settings.Report.SortComparator, TimeDescending);
+  EXPECT_EQ(Apply({"/SN", "/ST-"}).settings.Report.SortComparator, TimeDescending);
 }
 
 TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
@@ -127,19 +128,30 @@ TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
     EXPECT_EQ(applied.exit_code, -1) << argument;  // the bound is set all the same
     EXPECT_EQ(applied.errors, said) << argument;
   }
-  EXPECT_EQ(Apply({"/F01-01-1994"}).state->Period.FirstDay, DateTextToPacked("01-01-19"));
+  EXPECT_EQ(Apply({"/F01-01-1994"}).settings.Period.FirstDay, DateTextToPacked("01-01-19"));
 }
 
-TEST(ApplyOption, UsageEndsWithCodeZero) {
-  const Applied applied = Apply({"/?", "/X"});
-  EXPECT_EQ(applied.exit_code, 0);
-  EXPECT_EQ(applied.failure, "");
+TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
+  const std::pair<const char*, OptionAction> cases[] = {{"/?", OptionAction::ShowUsage},
+                                                        {"-h", OptionAction::ShowUsage},
+                                                        {"--help", OptionAction::ShowLongUsage},
+                                                        {"--version", OptionAction::ShowVersion}};
+  for (const auto& [option, action] : cases) {
+    const Applied applied = Apply({option, "/X"});
+    EXPECT_EQ(applied.action, action) << option;
+    EXPECT_EQ(applied.failure, "") << option;
+  }
   std::string usage;
   for (const std::string_view line : kUsageText) {
     usage.append(line).append("\r\n");
     EXPECT_TRUE(line.empty() || line.back() != ' ');
   }
-  EXPECT_EQ(applied.output, usage);
+  std::string printed;
+  Output out;
+  out.Capture = &printed;
+  PrintUsage(out, false);
+  Flush(out);
+  EXPECT_EQ(printed, usage);
   EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
   EXPECT_EQ(kUsageText[14].find("Time"), kUsageText[13].find("Name"));
   EXPECT_EQ(Apply({"/X", "/H"}).failure, "Invalid Option: /X");

@@ -7,10 +7,9 @@
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
+#include "log/call_parser.h"
 #include "log/log_layout.h"
-#include "log/log_signs.h"
 #include "log/period_filter.h"
-#include "log/speed_tally.h"
 #include "report/cost_table.h"
 
 namespace foncal {
@@ -32,16 +31,16 @@ struct RunSettings {
   DatePicture LogDatePicture;
   std::size_t LogTimeWidth = kDefaultTimePicture.size();
   bool HostSessions = false;
+  PeriodBounds Period;     // FirstDay and LastDay from /F and /U
+  Tariff DefaultTariff{};  // from /C; cost and period 0 charge nothing
   ReportSettings Report;
 };
 
+// The settings, the tariffs read with them, and what the pass over the log left.
 struct RunState {
   RunSettings Settings;
-  PeriodFilter Period;  // FirstDay and LastDay from /F and /U, and the dates the log showed
-  TariffState Tariffs;  // the tariff file's entries and the default tariff from /C
-  BbsState Bbs;
-  SpeedTally Speeds;
-  LogSigns Signs;  // what the pass noticed that the report does not show
+  TariffState Tariffs;  // the tariff file's entries and the default tariff
+  PassResult Results;
 };
 
 }  // namespace foncal

@@ -69,19 +69,36 @@ std::uint8_t SpeedIndexOf(std::string_view speed_text) {
 
 namespace {
 
+// The work values of the pass: the call being parsed and what the pass knows of where it stands. The pass
+// keeps them in memory and leaves the registers to the reading of the lines, which runs for every line.
+struct PassWork {
+  BbsRecord CurrentCall;         // the name, phone and time online of the call being parsed
+  CallFacts Facts;               // what only the list of calls needs of it
+  std::uint8_t SpeedIndex = 0;   // its speed
+  bool HostMode = false;         // the terminal program ran as a host during it
+  std::uint64_t OnlineLine = 0;  // its "Online" line
+  bool CutOff = false;           // its online stretch has run into another call
+  bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
+};
+
 // The pass itself; kStandardLayout: the layout is the default one, and its columns are known when this is
-// compiled.
+// compiled. Kept out of line, so that the work values stay in the caller's memory rather than being spread
+// over registers that the reading of the lines needs (about 8% of the pass when they were).
 template <bool kStandardLayout>
-void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-                const TariffState& tariffs, const PassOptions& options, LogSigns& noted) {
+[[gnu::noinline]] void ParseLines(TextFile& log, const TariffState& tariffs, const PassOptions& options,
+                                  PassWork& work, PassResult& result) {
   const LogLayout& layout = options.Layout;
+  BbsState& bbs = result.Bbs;
+  LogSigns& noted = result.Signs;
+  std::uint8_t& speed_index = work.SpeedIndex;
+  bool& host_mode = work.HostMode;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   const std::size_t value_column = text_column + kValueOffset;
 
-  BbsRecord call;  // CurrentCall: the call being parsed
+  BbsRecord& call = work.CurrentCall;
   // What only the list of calls needs is gathered only for it.
   const bool listing = options.CallRows != nullptr;
-  CallFacts facts;
+  CallFacts& facts = work.Facts;
   const auto start_call = [&] {
     call.Name.Assign({});
     call.Phone.Assign({});
@@ -90,10 +107,10 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
     facts.SpeedText.Length = 0;
   };
   const auto complete_call = [&](std::int32_t seconds) {
-    speeds.SpeedCounts[speeds.SpeedIndex] += 1;
-    speeds.SpeedIndex = 0;
+    result.Speeds.SpeedCounts[speed_index] += 1;
+    speed_index = 0;
     call.Seconds = seconds;
-    const CallBooking booking = ChargeCall(bbs, tariffs, call, speeds.HostMode);
+    const CallBooking booking = ChargeCall(bbs, tariffs, call, host_mode);
     if (listing) {
       WriteCallRow(*options.CallRows, facts, call, bbs.BbsTable[booking.Slot], booking);
     }
@@ -108,7 +125,6 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
   std::uint64_t elapsed_before_online_line = 0;
   std::int32_t seconds_before_online = 0;
   std::uint64_t line_number = 0;
-  PassMarks& marks = noted.Marks;
 
   // The reader and the date cache are locals of the pass, so that they live in registers.
   LineReader lines = ReadLines(log);
@@ -116,8 +132,8 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
   start_call();
   while (!AtEnd(lines)) {
     ++line_number;
-    const std::string_view line =
-        FilterLogLine<kStandardLayout>(ReadLine(lines), period, dates, noted.Dates, layout);
+    const std::string_view line = FilterLogLine<kStandardLayout>(ReadLine(lines), options.Period,
+                                                                 result.Period, dates, noted.Dates, layout);
     const Marker marker = MarkerOf(line, text_column);
     if (online) {
       switch (marker) {
@@ -127,17 +143,17 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
           online = false;
           break;
         case Marker::HostStarted:
-          speeds.HostMode = true;
-          marks.InHostSession = options.HostSessions;
+          host_mode = true;
+          work.InHostSession = options.HostSessions;
           break;
         case Marker::HostEnded:
-          marks.InHostSession = false;
+          work.InHostSession = false;
           break;
         case Marker::ConnectedWith:
         case Marker::Online:
-          if (!marks.CutOff) {
-            marks.CutOff = true;
-            NoteCutCall(noted, marks.OnlineLine, line_number, call.Name.View());
+          if (!work.CutOff) {
+            work.CutOff = true;
+            NoteCutCall(noted, work.OnlineLine, line_number, call.Name.View());
           }
           break;
         default:
@@ -154,7 +170,7 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
         break;
       case Marker::CommSpeed: {
         const std::string_view speed = FromColumn(line, value_column);
-        speeds.SpeedIndex = SpeedIndexOf(speed);
+        speed_index = SpeedIndexOf(speed);
         if (listing) {
           facts.SpeedText.Assign(speed.substr(0, speed.find('-')));
         }
@@ -162,9 +178,9 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
       }
       case Marker::Online:
         online = true;
-        speeds.HostMode = marks.InHostSession;
-        marks.OnlineLine = line_number;
-        marks.CutOff = false;
+        host_mode = work.InHostSession;
+        work.OnlineLine = line_number;
+        work.CutOff = false;
         if (listing) {
           const auto date = ReadLineDate(line, layout);  // a line handed on is dated
           facts.OnlineDated = date.has_value();
@@ -177,13 +193,13 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
         seconds_before_online = ElapsedSeconds(line, text_column);
         break;
       case Marker::HostStarted:
-        marks.InHostSession = options.HostSessions;
+        work.InHostSession = options.HostSessions;
         if (noted.HostStartedLine == 0) {
           noted.HostStartedLine = line_number;
         }
         break;
       case Marker::HostEnded:
-        marks.InHostSession = false;
+        work.InHostSession = false;
         break;
       default:
         break;
@@ -191,13 +207,14 @@ void ParseLines(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsStat
   }
   // A call the log cuts off before its "Elapsed Online" line is dropped, its speed included.
   if (elapsed_before_online_line != 0 && elapsed_before_online_line == line_number) {
-    speeds.HostMode = false;
+    host_mode = false;
     complete_call(seconds_before_online);
   }
   noted.Lines = line_number;
 }
 
-// The first lines of the log as the reader read them, from the bytes the file kept of its start.
+// The first lines of the log as the reader read them (a CR ends a line, one LF after it is skipped), from
+// the bytes the file kept of its start.
 void NoteFirstLines(const TextFile& log, LogSigns& noted) {
   std::string_view head(log.Head.data(), log.HeadSize);
   head = head.substr(0, head.find('\x1A'));
@@ -205,10 +222,13 @@ void NoteFirstLines(const TextFile& log, LogSigns& noted) {
     if (head.empty()) {
       break;
     }
-    const std::size_t end = std::min(head.find('\r'), head.size());
+    const std::size_t end = head.find('\r');
     line.Assign(head.substr(0, end));
-    head.remove_prefix(std::min(end + 1, head.size()));
-    if (end < head.size() + end + 1 && !head.empty() && head.front() == '\n') {
+    if (end == std::string_view::npos) {
+      break;
+    }
+    head.remove_prefix(end + 1);
+    if (!head.empty() && head.front() == '\n') {
       head.remove_prefix(1);
     }
   }
@@ -216,20 +236,17 @@ void NoteFirstLines(const TextFile& log, LogSigns& noted) {
 
 }  // namespace
 
-void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs, const PassOptions& options, LogSigns* signs) {
-  speeds.SpeedIndex = 0;
-  speeds.SpeedCounts.fill(0);
-  ResetBbsTable(bbs, tariffs);
-  LogSigns unused_signs;
-  LogSigns& noted = signs != nullptr ? *signs : unused_signs;
-  noted = LogSigns{};
+PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options) {
+  PassResult result;
+  PassWork work;
+  ResetBbsTable(result.Bbs, tariffs);
   if (IsStandardLayout(options.Layout)) {
-    ParseLines<true>(log, period, speeds, bbs, tariffs, options, noted);
+    ParseLines<true>(log, tariffs, options, work, result);
   } else {
-    ParseLines<false>(log, period, speeds, bbs, tariffs, options, noted);
+    ParseLines<false>(log, tariffs, options, work, result);
   }
-  NoteFirstLines(log, noted);
+  NoteFirstLines(log, result.Signs);
+  return result;
 }
 
 }  // namespace foncal

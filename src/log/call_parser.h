@@ -123,14 +123,22 @@ std::uint8_t SpeedIndexOf(std::string_view speed_text);
 // How the pass reads the log: where its lines keep the date and the text, whether host sessions count,
 // and where the list of calls goes (none when null).
 struct PassOptions {
+  PeriodBounds Period;  // /F and /U
   LogLayout Layout;
   bool HostSessions = false;
   Output* CallRows = nullptr;
 };
 
-// The whole pass. With a list of calls, every booked call is also written there as its row. What the
-// report would not show goes into `signs`, when given.
-void ParseLog(TextFile& log, PeriodFilter& period, SpeedTally& speeds, BbsState& bbs,
-              const TariffState& tariffs, const PassOptions& options = {}, LogSigns* signs = nullptr);
+// What the pass leaves: the dates it met, the calls per speed, the booked table, and what it noticed that
+// the report does not show.
+struct PassResult {
+  PeriodSeen Period;
+  SpeedTally Speeds;
+  BbsState Bbs;
+  LogSigns Signs;
+};
+
+// The whole pass. With a list of calls, every booked call is also written there as its row.
+PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options = {});
 
 }  // namespace foncal

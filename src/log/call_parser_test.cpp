@@ -34,18 +34,18 @@ std::string HostStarted() {
 struct Parsed {
   BbsState bbs;
   SpeedTally speeds;
-  PeriodFilter period;
+  PeriodSeen period;
 };
 
-Parsed Parse(const std::string& log, PeriodFilter period = {}) {
-  Parsed parsed;
-  parsed.period = period;
+Parsed Parse(const std::string& log, PeriodBounds bounds = {}) {
   TariffState tariffs;
   TextFile file;
   file.BlockSize = 7;  // lines across the edges of blocks, as in a long log
   OpenTextMemory(file, log, "log");
-  ParseLog(file, parsed.period, parsed.speeds, parsed.bbs, tariffs);
-  return parsed;
+  PassOptions options;
+  options.Period = bounds;
+  const PassResult result = ParseLog(file, tariffs, options);
+  return {result.Bbs, result.Speeds, result.Period};
 }
 
 std::uint64_t TotalCalls(const Parsed& p) {
@@ -204,7 +204,7 @@ TEST(ParseLog, ALineOneCharacterShortOfAMarkerHasNone) {
     TextFile file;
     file.BlockSize = block;
     OpenTextMemory(file, log, "log");
-    ParseLog(file, parsed.period, parsed.speeds, parsed.bbs, tariffs);
+    parsed.bbs = ParseLog(file, tariffs).Bbs;
     EXPECT_EQ(TotalCalls(parsed), 0u) << "block " << block;
   }
 }
@@ -213,7 +213,7 @@ TEST(ParseLog, TheDateOfALineIsExactlyColumns11To18) {
   // The time written "1:15:02" moves the date one column to the left: the line is not dated. The next line,
   // correctly dated with the same date, still counts.
   const std::string shifted = "1:15:02  14-03-95  Online\r\n";
-  PeriodFilter march14;
+  PeriodBounds march14;
   march14.FirstDay = DateTextToPacked("14-03-95");
   const Parsed p = Parse(shifted + Connected("A") + Online() + Elapsed(), march14);
   EXPECT_EQ(p.bbs.BbsTable[2].Name.View(), "A");
@@ -221,7 +221,7 @@ TEST(ParseLog, TheDateOfALineIsExactlyColumns11To18) {
 }
 
 TEST(ParseLog, ThePeriodFilterHidesLines) {
-  PeriodFilter march15;
+  PeriodBounds march15;
   march15.FirstDay = DateTextToPacked("15-03-95");
   // "Online" on the 14th reaches the parser empty: the call is not booked.
   Parsed p = Parse(Connected("A") + Online() + L("Elapsed Online 00:01:00", "15-03-95") + Connected("B") +

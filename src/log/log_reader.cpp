@@ -4,9 +4,9 @@ namespace foncal {
 namespace {
 
 // Whether a dated line counts, recording its date on the way.
-bool CountsAndRecord(PackedDate date, PeriodFilter& period) {
-  const bool within_lower = period.FirstDay == 0 || date >= period.FirstDay;
-  const bool within_upper = period.LastDay == 0 || date <= period.LastDay;
+bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& period) {
+  const bool within_lower = bounds.FirstDay == 0 || date >= bounds.FirstDay;
+  const bool within_upper = bounds.LastDay == 0 || date <= bounds.LastDay;
   // Each bound is looked at alone here: a line after the period can still lower the earliest date, and
   // one before it raise the latest, when no line of the log lies within the period.
   if (within_lower && date < period.EarliestDate) {
@@ -36,7 +36,8 @@ DateCache DateCacheFor(const LogLayout& layout) {
   return cache;
 }
 
-bool LineCounts(std::string_view line, PeriodFilter& period, DateOrder& order, const LogLayout& layout) {
+bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateOrder& order,
+                const LogLayout& layout) {
   if (!IsDatedAt(line, layout)) {
     return false;
   }
@@ -45,17 +46,18 @@ bool LineCounts(std::string_view line, PeriodFilter& period, DateOrder& order, c
     return false;
   }
   NoteOrder(*date, order);
-  return CountsAndRecord(*date, period);
+  return CountsAndRecord(*date, bounds, seen);
 }
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
-bool StandardLineCounts(std::string_view line, PeriodFilter& period, DateOrder& order) {
+bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                        DateOrder& order) {
   if (line.size() < 16 || line[12] != '-' || line[15] != '-') {
     return false;
   }
   const PackedDate date = DateTextToPacked(line.substr(10, 8));
   NoteOrder(date, order);
-  return CountsAndRecord(date, period);
+  return CountsAndRecord(date, bounds, seen);
 }
 
 }  // namespace foncal

@@ -46,21 +46,23 @@ struct DateOrder {
 DateCache DateCacheFor(const LogLayout& layout);
 
 // Whether a line counts, recording its date on the way; the second for the default layout, which it knows.
-bool LineCounts(std::string_view line, PeriodFilter& period, DateOrder& order, const LogLayout& layout);
-bool StandardLineCounts(std::string_view line, PeriodFilter& period, DateOrder& order);
+bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateOrder& order,
+                const LogLayout& layout);
+bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                        DateOrder& order);
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
 // no more than a pass that knows no other.
 template <bool kStandardLayout = false>
-inline std::string_view FilterLogLine(std::string_view line, PeriodFilter& period, DateCache& cache,
-                                      DateOrder& order, const LogLayout& layout) {
+inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                                      DateCache& cache, DateOrder& order, const LogLayout& layout) {
   const std::size_t at = kStandardLayout ? 10 : cache.At;
   const std::size_t keyed_length = kStandardLayout ? 18 : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
   if (line.size() < keyed_length) {
-    const bool counts =
-        kStandardLayout ? StandardLineCounts(line, period, order) : LineCounts(line, period, order, layout);
+    const bool counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)
+                                        : LineCounts(line, bounds, seen, order, layout);
     return counts ? line : std::string_view{};
   }
   // The separators lie within the date text, so lines with the same text are dated, or not, alike.
@@ -73,18 +75,18 @@ inline std::string_view FilterLogLine(std::string_view line, PeriodFilter& perio
   if (!cache.Valid || date_text != cache.DateText || (wide && tail != cache.DateTail)) {
     cache.DateText = date_text;
     cache.DateTail = tail;
-    cache.Counts =
-        kStandardLayout ? StandardLineCounts(line, period, order) : LineCounts(line, period, order, layout);
+    cache.Counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)
+                                   : LineCounts(line, bounds, seen, order, layout);
     cache.Valid = true;
   }
   return cache.Counts ? line : std::string_view{};
 }
 
 // The next line of the log if it counts, else the empty text; exactly one line per call.
-inline std::string_view ReadLogLine(LineReader& log, PeriodFilter& period, DateCache& cache,
-                                    const LogLayout& layout = {}) {
+inline std::string_view ReadLogLine(LineReader& log, const PeriodBounds& bounds, PeriodSeen& seen,
+                                    DateCache& cache, const LogLayout& layout = {}) {
   DateOrder order;
-  return FilterLogLine(ReadLine(log), period, cache, order, layout);
+  return FilterLogLine(ReadLine(log), bounds, seen, cache, order, layout);
 }
 
 }  // namespace foncal

@@ -14,19 +14,20 @@ std::string Dated(const char* date, const char* text = "Online") {
 
 struct FilterRun {
   std::vector<std::string> handed_on;
-  PeriodFilter period;
+  PeriodSeen period;
 };
 
 FilterRun Filter(const std::string& log, const char* first_day, const char* last_day) {
   FilterRun run;
-  run.period.FirstDay = first_day ? DateTextToPacked(first_day) : 0;
-  run.period.LastDay = last_day ? DateTextToPacked(last_day) : 0;
+  PeriodBounds bounds;
+  bounds.FirstDay = first_day ? DateTextToPacked(first_day) : 0;
+  bounds.LastDay = last_day ? DateTextToPacked(last_day) : 0;
   TextFile file;
   OpenTextMemory(file, log, "log");
   LineReader lines = ReadLines(file);
   DateCache cache;
   while (!AtEnd(lines)) {
-    run.handed_on.emplace_back(ReadLogLine(lines, run.period, cache));
+    run.handed_on.emplace_back(ReadLogLine(lines, bounds, run.period, cache));
   }
   return run;
 }

@@ -154,7 +154,7 @@ std::string PictureText(const DatePicture& picture) {
 }
 
 // When no call was found: what the first lines look like, and the pictures that would read them.
-void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodSeen& period,
                             const LogLayout& layout) {
   const bool none_dated = period.EarliestDate == kNoDateYet && period.LatestDate == 0;
   std::size_t example = kSampleLines;
@@ -215,7 +215,7 @@ std::string SwappedPicture(const DatePicture& picture) {
 
 }  // namespace
 
-void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
                   const LogDiagnosis& diagnosis) {
   const LogLayout& layout = *diagnosis.Layout;
   if (diagnosis.ReportEmpty) {

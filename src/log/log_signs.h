@@ -28,16 +28,7 @@ struct CutCall {
   FixedText<kNameCapacity> Name;
 };
 
-// Where the pass stands in the log's host sessions and calls; read only on marker lines, so it is kept in
-// memory, beside the signs, and leaves the registers to the reading of the lines.
-struct PassMarks {
-  std::uint64_t OnlineLine = 0;  // the "Online" line of the call online
-  bool CutOff = false;           // the online stretch has run into another call
-  bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
-};
-
 struct LogSigns {
-  PassMarks Marks;
   std::uint64_t Lines = 0;
   std::array<FixedText<255>, kSampleLines> FirstLines{};  // the first lines as read, dated or not
   DateOrder Dates;  // a dated line's month field above 12 while its day field is not, or the other way
@@ -53,7 +44,7 @@ struct LogDiagnosis {
 };
 
 // One line on standard error for each thing the report would otherwise hide.
-void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodFilter& period,
+void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
                   const LogDiagnosis& diagnosis);
 
 }  // namespace foncal

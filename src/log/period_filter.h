@@ -1,5 +1,5 @@
-// The period words: the first and last day to analyse, chosen with /F and /U, and the earliest and latest
-// dates the log pass met within them, from which the report prints its period line.
+// The period words: the first and last day to analyse, chosen with /F and /U, which the pass reads, and the
+// earliest and latest dates the pass met within them, which it leaves for the report's period line.
 #pragma once
 
 #include "text/datetime.h"
@@ -8,9 +8,12 @@ namespace foncal {
 
 constexpr PackedDate kNoDateYet = 0xFFFF;
 
-struct PeriodFilter {
+struct PeriodBounds {
   PackedDate FirstDay = 0;  // 0: no lower bound
   PackedDate LastDay = 0;   // 0: no upper bound
+};
+
+struct PeriodSeen {
   PackedDate EarliestDate = kNoDateYet;
   PackedDate LatestDate = 0;
 };

@@ -50,7 +50,7 @@ void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
   ++totals.BbsLines;
 }
 
-void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
                  const SpeedTally& speeds) {
   const BbsSlots table = PrintedTable(settings, bbs);
   if (period.EarliestDate != kNoDateYet) {

@@ -49,7 +49,7 @@ std::string BbsLine(const BbsRecord& record);
 
 // Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The
 // sort works on a copy: what the pass left stays as it is.
-void PrintReport(Output& out, const ReportSettings& settings, const PeriodFilter& period, const BbsState& bbs,
+void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
                  const SpeedTally& speeds);
 
 }  // namespace foncal

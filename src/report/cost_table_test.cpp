@@ -22,7 +22,7 @@ BbsRecord Bbs(const char* name, std::int64_t seconds, std::uint64_t units, doubl
   return record;
 }
 
-std::string Report(const BbsState& bbs, const PeriodFilter& period, const ReportSettings& settings) {
+std::string Report(const BbsState& bbs, const PeriodSeen& period, const ReportSettings& settings) {
   std::string bytes;
   Output out;
   out.Capture = &bytes;
@@ -40,7 +40,7 @@ TEST(PrintReport, TheWorkedExample) {
   bbs.BbsTable[2] = Bbs("Night Owl BBS", 5025, 45, 0.35, 3, 1, 12);
   bbs.BbsTable[3] = Bbs("Harbour Lights Multiline BBS", 1800, 20, 1.20, 5, 2, 3);
   bbs.BbsCount = 3;
-  PeriodFilter period;
+  PeriodSeen period;
   period.EarliestDate = DateTextToPacked("01-12-93");
   period.LatestDate = DateTextToPacked("31-12-93");
   ReportSettings settings;
@@ -67,7 +67,7 @@ TEST(PrintReport, NoDateAndNoCall) {
   ReportSettings settings;
   settings.ShowSpeeds = false;
   const std::string rule(79, '\xC4');
-  EXPECT_EQ(Report(bbs, PeriodFilter{}, settings),
+  EXPECT_EQ(Report(bbs, PeriodSeen{}, settings),
             "\r\n BBS Name                     Cust      Online    Times Unit.    Cust/Unit\r\n" + rule +
                 "\r\n" + rule + "\r\nTotal :   0 BBS                 0.00   00:00:00     0     0\r\n\r\n");
 }
@@ -84,9 +84,9 @@ TEST(PrintReport, SortsACopyAndLeavesTheTableAsThePassLeftIt) {
   ReportSettings settings;
   settings.ShowSpeeds = false;
   settings.SortComparator = NameAscending;
-  const std::string sorted = Report(bbs, PeriodFilter{}, settings);
+  const std::string sorted = Report(bbs, PeriodSeen{}, settings);
   EXPECT_LT(sorted.find("Alpha"), sorted.find("Zeta"));
-  EXPECT_EQ(Report(bbs, PeriodFilter{}, settings), sorted);
+  EXPECT_EQ(Report(bbs, PeriodSeen{}, settings), sorted);
   EXPECT_EQ(bbs.BbsTable[2].Name.View(), "Zeta");
   EXPECT_EQ(FindBbs(bbs, "Alpha"), 3);  // the name index still matches the table
 }
@@ -108,7 +108,7 @@ TEST(PrintReport, TheTotalIsTheSumOfUnroundedCostsAndCountersDoNotWrap) {
   bbs.BbsCount = 1;
   ReportSettings settings;
   settings.ShowSpeeds = false;
-  const std::string report = Report(bbs, PeriodFilter{}, settings);
+  const std::string report = Report(bbs, PeriodSeen{}, settings);
   EXPECT_NE(report.find("A                               0.00   200:00:00 40000     1"), std::string::npos);
   EXPECT_NE(report.find("Total :   2 BBS                 0.01   400:00:00 80000     2\r\n"),
             std::string::npos);

@@ -25,7 +25,7 @@ void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& 
   }
 }
 
-void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodFilter& period,
+void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
                      const BbsState& bbs, const SpeedTally& speeds) {
   WriteLine(out, "{");
   if (period.EarliestDate != kNoDateYet) {

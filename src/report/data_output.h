@@ -25,7 +25,7 @@ void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& 
 // {"period": {"from": "1994-01-01", "til": "1994-01-31"}, "bbs": [...], "total": {...}, "speeds": [...]}:
 // the period null when the report prints no period line, a cost that is not finite null, the speeds left
 // out with /V.
-void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodFilter& period,
+void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
                      const BbsState& bbs, const SpeedTally& speeds);
 
 }  // namespace foncal
