@@ -34,7 +34,4 @@ void PrintBanner(Output& out, std::string_view stored_line);
 // The first line, then the second.
 void PrintBanners(Output& out);
 
-// True when the stored banner lines are those the program was built with.
-bool BannerIsIntact();
-
 }  // namespace foncal

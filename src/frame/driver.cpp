@@ -94,7 +94,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   }
   SetStartingValues(state.Settings);
   state.Settings.Data = data;
-  if (verify_program_file && !(BannerIsIntact() && ProgramImageIsIntact())) {
+  if (verify_program_file && !ProgramImageIsIntact()) {
     throw Failure("The program file is damaged.", 1);
   }
   const ParsedArguments parsed = ParseArguments(state.Settings, errors, arguments);

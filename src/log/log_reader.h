@@ -28,7 +28,7 @@ struct DateCache {
   std::uint64_t DateText = 0;
   std::uint16_t DateTail = 0;
   bool Counts = false;
-  bool Valid = false;
+  bool Valid = false;  // a line has been looked at (see FilterLogLine)
 
   std::size_t At = 10;           // where the date text starts in a line
   std::size_t KeyedLength = 18;  // a shorter line is not cached
@@ -72,12 +72,15 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
   if (wide) {
     std::memcpy(&tail, line.data() + at + sizeof date_text, sizeof tail);
   }
-  if (!cache.Valid || date_text != cache.DateText || (wide && tail != cache.DateTail)) {
+  // The cache starts with the text of eight NULs, which does not count in the default layout, whose
+  // separators are "-". A picture without separators dates any line, so there the first line is looked at
+  // whatever its text.
+  if (date_text != cache.DateText || (wide && tail != cache.DateTail) || (!kStandardLayout && !cache.Valid)) {
     cache.DateText = date_text;
     cache.DateTail = tail;
+    cache.Valid = true;
     cache.Counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)
                                    : LineCounts(line, bounds, seen, order, layout);
-    cache.Valid = true;
   }
   return cache.Counts ? line : std::string_view{};
 }

@@ -97,10 +97,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 }
 
 std::int32_t IntOfText(std::string_view text) {
-  // The log's date and time fields are nearly always two digits.
-  if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1])) {
-    return (text[0] - '0') * 10 + (text[1] - '0');
-  }
   return ParseInteger(text).value_or(0);
 }
 
