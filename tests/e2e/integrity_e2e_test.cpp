@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "frame/banner.h"
 #include "report/speed_histogram.h"
 #include "support/fixture.h"
 
@@ -139,6 +140,22 @@ TEST(Integrity, AFlippedByteOfTheUsageTextStops) {
   ASSERT_NE(found, std::string::npos);
   FlipByteAt(copy, found + line.size() - 1);
   ExpectDamaged(copy);
+}
+
+TEST(Integrity, AFlippedByteOfTheBannerStops) {
+  // The banner lines are stored scrambled among the read-only data, which the image checksum covers.
+  TempDir dir;
+  const std::string copy = Copy(dir, "banner");
+  const std::string stored(kBannerLine1.data(), kBannerLine1.size());
+  const std::size_t found = ReadAll(copy).find(stored);
+  ASSERT_NE(found, std::string::npos);
+  FlipByteAt(copy, found + 5);
+  const Result result = RunIn(kExamples, {"/C0.12,3"}, copy);
+  EXPECT_EQ(result.ExitCode, 1);
+  const std::string damaged = "\r\nThe program file is damaged.\r\n";
+  ASSERT_GE(result.Out.size(), damaged.size());
+  EXPECT_EQ(result.Out.substr(result.Out.size() - damaged.size()), damaged);
+  EXPECT_NE(result.Out.substr(0, 6), "FONCAL");  // the damaged banner is what goes out first
 }
 
 }  // namespace
