@@ -1,9 +1,8 @@
 // foncal_seal PROGRAM: seals the linked program for its start-up check.
 //
 // The check sums the program's code and read-only data as the loader maps them. This tool computes the same
-// sum from the file: for ELF, the loadable segments without write permission, in the order of the program
-// headers, their file bytes without the file header; for a Windows program, as platform/pe_image.h says. It
-// writes the sum into the seal record, which lies in the program's writable data where the sum does not
+// sum from the file: for ELF as platform/elf_image.h says, for a Windows program as platform/pe_image.h says.
+// It writes the sum into the seal record, which lies in the program's writable data where the sum does not
 // reach, so sealing again gives the same file.
 //
 // The tool reads the file as bytes and never runs it, so it serves a cross-built program as well. It writes
@@ -21,60 +20,10 @@
 #include <vector>
 
 #include "platform/checksum.h"
+#include "platform/elf_image.h"
 #include "platform/pe_image.h"
 
 namespace {
-
-std::uint64_t Little(std::string_view bytes, std::size_t at, std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  }
-  return value;
-}
-
-struct Segment {
-  std::uint64_t Offset = 0;
-  std::uint64_t Size = 0;
-  bool Writable = false;
-};
-
-// The loadable segments of a 64-bit little-endian ELF file, or nothing when it is no such file or its
-// headers lie outside it.
-std::optional<std::vector<Segment>> LoadableSegments(std::string_view file, std::uint64_t& header_size) {
-  constexpr std::uint32_t kLoad = 1;
-  constexpr std::uint32_t kWritable = 2;
-  if (file.size() < 64 ||
-      file.substr(0, 4) !=
-          "\x7F"
-          "ELF" ||
-      file[4] != 2 || file[5] != 1) {
-    return std::nullopt;
-  }
-  header_size = Little(file, 52, 2);
-  const std::uint64_t table = Little(file, 32, 8);
-  const std::uint64_t entry_size = Little(file, 54, 2);
-  const std::uint64_t count = Little(file, 56, 2);
-  if (entry_size < 56 || table > file.size() || count > (file.size() - table) / entry_size) {
-    return std::nullopt;
-  }
-  std::vector<Segment> segments;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const std::size_t at = static_cast<std::size_t>(table + i * entry_size);
-    if (Little(file, at, 4) != kLoad) {
-      continue;
-    }
-    Segment segment;
-    segment.Writable = (Little(file, at + 4, 4) & kWritable) != 0;
-    segment.Offset = Little(file, at + 8, 8);
-    segment.Size = Little(file, at + 32, 8);
-    if (segment.Offset > file.size() || segment.Size > file.size() - segment.Offset) {
-      return std::nullopt;
-    }
-    segments.push_back(segment);
-  }
-  return segments;
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "foncal_seal: %s\n", message.c_str());
@@ -114,9 +63,9 @@ int main(int argc, char** argv) {
   };
 
   std::uint64_t header_size = 0;
-  if (const auto segments = LoadableSegments(bytes, header_size)) {
+  if (const auto segments = foncal::elf::LoadableSegments(bytes, header_size)) {
     foncal::ChecksumState state;
-    for (const Segment& segment : *segments) {
+    for (const foncal::elf::Segment& segment : *segments) {
       if (segment.Writable) {
         if (!find_seal(segment.Offset, segment.Size)) {
           return Fail(path + " holds more than one seal record");
@@ -124,8 +73,7 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::string_view data = std::string_view(bytes).substr(segment.Offset, segment.Size);
-      const std::uint64_t skipped = segment.Offset < header_size ? header_size - segment.Offset : 0;
-      foncal::ChecksumUpdate(state, data.substr(std::min<std::uint64_t>(skipped, data.size())));
+      foncal::ChecksumUpdate(state, data.substr(foncal::elf::SkippedBytes(segment, header_size)));
     }
     sum = foncal::ChecksumFinish(state);
   } else if (const auto layout = foncal::pe::ReadLayout(bytes.data(), bytes.size())) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace foncal {
 void PrintBanner(Output& out, std::string_view stored_line) {
   const auto offset = static_cast<unsigned char>(stored_line[0]);

@@ -34,7 +34,7 @@ void TellOptionThatLooksLikeAPath(const std::string& argument, std::string_view 
   if (argument.front() != '/' || argument.find('/', 1) == std::string::npos || argument.size() < 2) {
     return;
   }
-  const char letter = UpperCase(argument.substr(1, 1)).front();
+  const char letter = UpperLetter(argument[1]);
   const std::string_view value = std::string_view(argument).substr(2);
   if ((letter == 'P' && (value.starts_with('/') || FileExists(std::string(value)))) ||
       ((letter == 'F' || letter == 'U') && value.size() == 8 && IsRealDayText(value))) {

@@ -13,10 +13,6 @@ namespace {
 // DOS cut every argument to 79 characters; only file names are taken whole on this host.
 constexpr std::size_t kArgumentCapacity = 79;
 
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 Failure InvalidOption(std::string_view text) {
   return Failure("Invalid Option: " + std::string(text), 1);
 }

@@ -1,4 +1,4 @@
-// A 64-bit checksum of bytes, for the start-up check that the program's image and its banner are unaltered.
+// A 64-bit checksum of bytes, for the start-up check that the program's image is unaltered.
 //
 // Each 8-byte word w of the data (little-endian, the last one filled up with zeros) steps the sum as
 // h = (h xor w) * p with an odd p, and the length goes in last. Every step is one-to-one in h and in w, so
@@ -35,7 +35,8 @@ constexpr void ChecksumAddByte(ChecksumState& state, char c) {
 constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
   std::size_t i = 0;
   if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    // The program file is summed at every start: finish the pending word, then take whole words.
+    // The seal tool and the Windows host sum whole images at once: finish the pending word, then take whole
+    // words. (The POSIX host adds the bytes one at a time, see platform_posix.cpp; the sum is the same.)
     for (; state.PendingBytes != 0 && i < bytes.size(); ++i) {
       ChecksumAddByte(state, bytes[i]);
     }

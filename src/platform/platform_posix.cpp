@@ -14,18 +14,14 @@
 #include <cstring>
 
 #include "platform/checksum.h"
+#include "platform/elf_image.h"
 #include "platform/platform.h"
+#include "text/strings.h"
 
 // The POSIX host. File names are bytes and case-sensitive; "/" is the only separator and begins every
 // absolute path.
 namespace foncal {
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 // True when the path names something that exists and is not a directory (a device or a pipe counts).
 bool IsExistingNonDirectory(const std::string& path) {
@@ -144,10 +140,7 @@ bool TerminalTakesUtf8() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') {
-      std::string name = value;
-      for (char& c : name) {
-        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      }
+      const std::string name = UpperCase(value);
       return name.find(".UTF-8") != std::string::npos || name.find(".UTF8") != std::string::npos;
     }
   }
@@ -178,28 +171,7 @@ std::string ExpandPath(std::string_view name, std::string_view current_directory
     full = std::string(current_directory) + "/" + std::string(name);
   }
 
-  std::vector<std::string_view> components;
-  const std::string_view path = full;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = std::min(path.find('/', start), path.size());
-    const std::string_view component = path.substr(start, slash - start);
-    if (component == "..") {
-      if (!components.empty()) {
-        components.pop_back();
-      }
-    } else if (!component.empty() && component != ".") {
-      components.push_back(component);
-    }
-    start = slash + 1;
-  }
-
-  std::string result;
-  for (const std::string_view component : components) {
-    result += '/';
-    result += component;
-  }
-  return result.empty() ? "/" : result;
+  return JoinPath(CleanPathComponents(full, "/"), '/');
 }
 
 // DOS file names ignore letter case, and logs and tariff files copied from DOS keep whatever case the copy
@@ -273,13 +245,11 @@ bool OwnImageChecksum(std::uint64_t& sum) {
         auto& found = *static_cast<Visit*>(data);
         for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
+          if (segment.p_type != elf::kLoad || (segment.p_flags & elf::kWritable) != 0) {
             continue;
           }
-          const std::size_t skipped =
-              segment.p_offset < sizeof(ElfW(Ehdr))
-                  ? std::min<std::size_t>(sizeof(ElfW(Ehdr)) - segment.p_offset, segment.p_filesz)
-                  : 0;
+          const std::size_t skipped = static_cast<std::size_t>(
+              elf::SkippedBytes({segment.p_offset, segment.p_filesz, false}, sizeof(ElfW(Ehdr))));
           const char* start = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
           SumImagePiece(found.State, start + skipped, segment.p_filesz - skipped);
           found.Found = true;

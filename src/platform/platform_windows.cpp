@@ -24,6 +24,7 @@
 #include "platform/checksum.h"
 #include "platform/pe_image.h"
 #include "platform/platform.h"
+#include "text/strings.h"
 
 namespace foncal {
 namespace {
@@ -67,10 +68,6 @@ DWORD Attributes(const std::string& name) {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The current directory of a drive, as "X:\...", or its root when the host cannot tell.
@@ -230,36 +227,8 @@ std::string ExpandPath(std::string_view name, std::string_view current_directory
     full = directory.substr(2) + "\\" + std::string(rest);
   }
 
-  std::vector<std::string> components;
-  std::string component;
-  const auto finish = [&] {
-    if (component == "..") {
-      if (!components.empty()) {
-        components.pop_back();
-      }
-    } else if (!component.empty() && component != ".") {
-      components.push_back(component);
-    }
-    component.clear();
-  };
-  for (const char c : full) {
-    if (IsSeparator(c)) {
-      finish();
-    } else {
-      component += UpperLetter(c);
-    }
-  }
-  finish();
-
-  std::string result{drive, ':'};
-  for (const std::string& part : components) {
-    result += '\\';
-    result += part;
-  }
-  if (components.empty()) {
-    result += '\\';
-  }
-  return result;
+  const std::string upper = UpperCase(full);
+  return std::string{drive, ':'} + JoinPath(CleanPathComponents(upper, "\\/"), '\\');
 }
 
 std::string CurrentDirectory() {

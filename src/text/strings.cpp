@@ -56,4 +56,36 @@ std::string ZeroPadded(std::uint64_t number, std::size_t width) {
   return result;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
+}
+
+std::vector<std::string_view> CleanPathComponents(std::string_view path, std::string_view separators) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find_first_of(separators, start), path.size());
+    const std::string_view component = path.substr(start, end - start);
+    if (component == "..") {
+      if (!components.empty()) {
+        components.pop_back();
+      }
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    start = end + 1;
+  }
+  return components;
+}
+
+std::string JoinPath(const std::vector<std::string_view>& components, char separator) {
+  std::string joined;
+  for (const std::string_view component : components) {
+    joined += separator;
+    joined.append(component);
+  }
+  return joined.empty() ? std::string(1, separator) : joined;
+}
+
 }  // namespace foncal

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foncal {
 
@@ -57,6 +58,21 @@ std::string RemoveBlanks(std::string_view text);
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string UpperCase(std::string_view text);
+
+// One character upper-cased: a to z become A to Z, every other character stays.
+constexpr char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when the texts are equal but for the case of a to z.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// The components of a path, cleaned: empty and "." components dropped, ".." dropping the component before
+// it, never above the root. Any of `separators` separates two components.
+std::vector<std::string_view> CleanPathComponents(std::string_view path, std::string_view separators);
+
+// The components joined, each after the separator; the separator alone when there is none.
+std::string JoinPath(const std::vector<std::string_view>& components, char separator);
 std::string ZeroPadded(std::uint64_t number, std::size_t width);
 
 }  // namespace foncal
