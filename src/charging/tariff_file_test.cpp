@@ -8,14 +8,12 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "support/fixture.h"
 
 namespace foncal {
 namespace {
 
-// Tests run in parallel processes: each names its files with a number of its own.
-unsigned long FileNumber() {
-  return std::random_device{}();
-}
+using testing_support::FileNumber;
 
 TEST(TariffLine, AcceptedLines) {
   struct Case {

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "support/fixture.h"
+
 // While this is not 0, every allocation of at least this many bytes fails: the way to make a run meet
 // std::bad_alloc. It replaces the allocation functions of this test program only.
 static std::size_t fail_allocations_from = 0;
@@ -75,10 +77,7 @@ void operator delete[](void* memory, std::size_t) noexcept {
 namespace foncal {
 namespace {
 
-// Tests run in parallel processes: each names its files with a number of its own.
-unsigned long FileNumber() {
-  return std::random_device{}();
-}
+using testing_support::FileNumber;
 
 TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
   const std::filesystem::path log =

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "support/fixture.h"
 #include "text/datetime.h"
 
 namespace foncal {
@@ -141,9 +142,7 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
     EXPECT_EQ(applied.action, action) << option;
     EXPECT_EQ(applied.failure, "") << option;
   }
-  std::string usage;
   for (const std::string_view line : kUsageText) {
-    usage.append(line).append("\r\n");
     EXPECT_TRUE(line.empty() || line.back() != ' ');
   }
   std::string printed;
@@ -151,7 +150,7 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   out.Capture = &printed;
   PrintUsage(out, false);
   Flush(out);
-  EXPECT_EQ(printed, usage);
+  EXPECT_EQ(printed, testing_support::ReadAll(FONCAL_SOURCE_DIR "/tests/golden/USAGE.TXT"));
   EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
   EXPECT_EQ(kUsageText[14].find("Time"), kUsageText[13].find("Name"));
   EXPECT_EQ(Apply({"/X", "/H"}).failure, "Invalid Option: /X");

@@ -1,14 +1,11 @@
 #include "platform/output.h"
 
 #include <gtest/gtest.h>
-#if __has_include(<iconv.h>)
-#include <iconv.h>
-#define FONCAL_HAS_ICONV 1
-#endif
 
 #include <string>
 
 #include "platform/cp437.h"
+#include "support/fixture.h"
 
 namespace foncal {
 namespace {
@@ -21,28 +18,6 @@ std::string Shown(std::string_view bytes) {
   return text;
 }
 
-// The host's own CP437 converter, where it has one.
-bool ConvertWithIconv([[maybe_unused]] const std::string& bytes, [[maybe_unused]] std::string& converted) {
-#if !defined(FONCAL_HAS_ICONV)
-  return false;
-#else
-  const iconv_t converter = ::iconv_open("UTF-8", "CP437");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    return false;
-  }
-  std::string in = bytes;
-  converted.assign(4 * bytes.size(), '\0');
-  char* from = in.data();
-  char* to = converted.data();
-  std::size_t from_left = in.size();
-  std::size_t to_left = converted.size();
-  const bool done = ::iconv(converter, &from, &from_left, &to, &to_left) != static_cast<std::size_t>(-1);
-  ::iconv_close(converter);
-  converted.resize(converted.size() - to_left);
-  return done;
-#endif
-}
-
 TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {
   std::string bytes;
   for (int c = 0x20; c <= 0xFF; ++c) {
@@ -51,7 +26,7 @@ TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {
     }
   }
   std::string expected;
-  if (!ConvertWithIconv(bytes, expected)) {
+  if (!testing_support::ConvertCp437ToUtf8(bytes, expected)) {
     GTEST_SKIP() << "no CP437 converter on this host";
   }
   EXPECT_EQ(Shown(bytes), expected);

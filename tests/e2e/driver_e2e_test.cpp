@@ -22,15 +22,7 @@ TEST(Driver, NeedsPosix) {
 namespace foncal::testing_support {
 namespace {
 
-const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
-
-std::string Canonical(const std::string& path) {
-  return std::filesystem::canonical(path).string();
-}
-
-bool HasReport(const Result& result) {
-  return result.Out.find("Total :") != std::string::npos;
-}
+const std::string kGoldenUsage = FONCAL_SOURCE_DIR "/tests/golden/USAGE.TXT";
 
 TEST(Driver, NoLogFound) {
   TempDir dir;
@@ -123,27 +115,7 @@ TEST(Driver, UsageBeforeAnyFailure) {
   TempDir dir;
   const Result result = RunIn(dir.Path, {"/C1,1", "-h", "/X", "missing.log"});
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Out,
-            Banner() + Crlf({
-                           "Usage : FONCAL [File] [Options]",
-                           "",
-                           "The default file is \"QMODEM.LOG\"",
-                           "",
-                           " Options :",
-                           " /P[File]          - The file that contains BBS Name,Cust,Period of time",
-                           "                     (in Minutes)",
-                           "                     The default file is \"FCTAXES.\", /P for no TAX file",
-                           " /FDD-MM-AA        - First day to analyse",
-                           " /UDD-MM-AA        - Last day to analyse",
-                           " /CCost,Min[,Unid] - Tax used when the BBS is not in the TAX file",
-                           " /V                - Only the Costs (Doesn't show Baud Statistics)",
-                           " /N                - Format for Non-IBM Printers",
-                           " /Sn[-]            - Sort By Name     (\"n\" = N)",
-                           "                             Time     (\"n\" = T)",
-                           "                             Units    (\"n\" = U)",
-                           "                             Times On (\"n\" = L)",
-                           "                             \"-\" = Descending",
-                       }));
+  EXPECT_EQ(result.Out, Banner() + ReadAll(kGoldenUsage));
   const Result failure_first = RunIn(dir.Path, {"/X", "/H"});
   EXPECT_EQ(failure_first.Out, Banner() + "Invalid Option: /X\r\n");
   EXPECT_EQ(failure_first.ExitCode, 1);

@@ -7,7 +7,6 @@ TEST(Terminal, NeedsPosix) {
 }
 #else
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,26 +18,11 @@ namespace foncal::testing_support {
 namespace {
 
 const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
-const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
-
-std::string Canonical(const std::string& path) {
-  return std::filesystem::canonical(path).string();
-}
-
 // The bytes as the host's own converter turns CP437 into UTF-8.
 std::string Cp437ToUtf8(const std::string& bytes) {
-  const iconv_t converter = ::iconv_open("UTF-8", "CP437");
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
-  std::string in = bytes;
-  std::string out(4 * bytes.size(), '\0');
-  char* from = in.data();
-  char* to = out.data();
-  std::size_t from_left = in.size();
-  std::size_t to_left = out.size();
-  ::iconv(converter, &from, &from_left, &to, &to_left);
-  ::iconv_close(converter);
-  out.resize(out.size() - to_left);
-  return out;
+  std::string converted;
+  EXPECT_TRUE(ConvertCp437ToUtf8(bytes, converted));
+  return converted;
 }
 
 TEST(Terminal, AUtf8TerminalShowsTheReportInUtf8) {

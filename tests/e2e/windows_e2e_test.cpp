@@ -6,22 +6,10 @@
 #include <string>
 
 #include "support/fixture.h"
+#include "text/strings.h"
 
 namespace foncal::testing_support {
 namespace {
-
-const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return text;
-}
-
-bool HasReport(const Result& result) {
-  return result.ExitCode == 0 && result.Out.find("SAMPLE BBS") != std::string::npos;
-}
 
 TEST(Windows, AMissingLogShowsItsFullUpperCasePathWithTheDrive) {
   TempDir dir;
@@ -29,7 +17,7 @@ TEST(Windows, AMissingLogShowsItsFullUpperCasePathWithTheDrive) {
   ASSERT_GE(dir.Path.size(), 3u);
   ASSERT_EQ(dir.Path[1], ':');
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Out, Banner() + "The File \"" + Upper(dir.Path) + "\\CALLS.LOG\" does not exist.\r\n");
+  EXPECT_EQ(result.Out, Banner() + "The File \"" + UpperCase(dir.Path) + "\\CALLS.LOG\" does not exist.\r\n");
   // With no argument the default name is shown as it stands.
   EXPECT_EQ(RunIn(dir.Path, {}).Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
 }

@@ -57,4 +57,19 @@ std::string LogLine(const std::string& text, const std::string& date = "14-03-95
 std::string LogCall(const std::string& name, const std::string& speed, const std::string& elapsed,
                     const std::string& date = "14-03-95");
 
+// One call to SAMPLE BBS at 2400 bps, 00:26:26 online, on 14-03-95.
+extern const std::string kOneCall;
+
+// A run that printed a report: exit code 0 and a totals line.
+bool HasReport(const Result& result);
+
+// The path with every link and "." or ".." resolved, as the program shows a file argument.
+std::string Canonical(const std::string& path);
+
+// A number of its own for each call, for the names of files that tests running in parallel make.
+unsigned long FileNumber();
+
+// The bytes as the host's own converter turns code page 437 into UTF-8; false where it has none.
+bool ConvertCp437ToUtf8(const std::string& bytes, std::string& converted);
+
 }  // namespace foncal::testing_support
