@@ -205,7 +205,9 @@ template <bool kStandardLayout>
         break;
     }
   }
-  // A call the log cuts off before its "Elapsed Online" line is dropped, its speed included.
+  // A log that ends with an "Elapsed Online" line of the stretch before "Online" completes a call with what
+  // was gathered, never in host mode; a call the log cuts off while it is online is dropped, its speed
+  // included.
   if (elapsed_before_online_line != 0 && elapsed_before_online_line == line_number) {
     host_mode = false;
     complete_call(seconds_before_online);

@@ -2,9 +2,9 @@
 // the keyboard should know.
 //
 // A bad option, a missing file or a malformed tariff file ends the program at once. The place that finds the
-// fault throws a Failure; the entry point prints its line on standard output and ends with its code. The
-// usage text ends the run the same way, with code 0 and no further line. The detail, when there is one, says
-// on standard error what the line cannot: where in a file the fault is, or why a file did not open.
+// fault throws a Failure; the entry point prints its line on standard output and ends with its code (with
+// a data output, on standard error alone). The detail, when there is one, says on standard error what the
+// line cannot: where in a file the fault is, or why a file did not open.
 #pragma once
 
 #include <exception>
@@ -14,7 +14,7 @@
 namespace foncal {
 
 struct Failure : std::exception {
-  std::string Line;  // empty when nothing more is to be printed
+  std::string Line;  // the one line
   int ExitCode = 1;
   std::string Detail;     // for standard error; empty when the line says it all
   std::string ErrorLine;  // the line as standard error repeats it, when it names things otherwise there

@@ -2,7 +2,7 @@
 //
 // The sort is a recursive quicksort over whole records, with the middle record copied once as pivot. It is
 // not stable: records with equal keys end in exactly the order this procedure gives them, and users compare
-// reports line by line, so that order is part of the report and must not change.
+// reports line by line, so that order is part of the report.
 #pragma once
 
 #include "charging/bbs_table.h"

@@ -3,7 +3,7 @@
 // A packed date is the DOS date word: day in bits 0-4, month in bits 5-8, year minus 1980 in bits 9-15, so
 // that real dates from 1980 to 2079 compare as plain unsigned words. Each two-character field of a text is
 // read as a whole number (0 when it is none) and only its low 8 bits are kept; nothing is range-checked, so a
-// day above 31 carries into the month, exactly as the period filter has always seen it.
+// day above 31 carries into the month, and the period filter compares the word that results.
 #pragma once
 
 #include <cstdint>
