@@ -2,6 +2,7 @@
 // run in-process on them with fresh state, as the foncal executable runs it.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,19 +18,33 @@
 
 namespace foncal::fuzzing {
 
-// The directory every input runs in, made once per fuzzing process and removed when it ends. Inputs run
-// with it as the current directory, so paths handed to the fuzzer itself must be absolute.
+// The directory every input runs in, made once per fuzzing process and removed when it ends. Each run goes
+// there and comes back, so that the fuzzer's own paths, a relative corpus among them, stay as given.
 inline const std::string& Workspace() {
   // A plain buffer, not a string, so that it still stands when the exit handler removes the directory.
   static char path[] = "/tmp/foncal-fuzz-XXXXXX";
   static const std::string directory = [] {
-    if (::mkdtemp(path) == nullptr || ::chdir(path) != 0) {
+    if (::mkdtemp(path) == nullptr) {
       std::abort();
     }
     std::atexit([] { std::filesystem::remove_all(path); });
     return std::string(path);
   }();
   return directory;
+}
+
+// Runs `run` with the workspace as the current directory, and goes back to where the fuzzer was.
+template <typename Run>
+auto InWorkspace(Run run) {
+  static const int fuzzer_directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fuzzer_directory < 0 || ::chdir(Workspace().c_str()) != 0) {
+    std::abort();
+  }
+  const auto result = run();
+  if (::fchdir(fuzzer_directory) != 0) {
+    std::abort();
+  }
+  return result;
 }
 
 inline void WriteFile(const std::string& name, std::string_view bytes) {
@@ -49,7 +64,8 @@ inline int RunWhole(const std::vector<std::string>& arguments) {
   out.Capture = &out_bytes;
   Output errors;
   errors.Capture = &error_bytes;
-  const int exit_code = RunProgram(arguments, out, errors, /*verify_program_file=*/false);
+  const int exit_code =
+      InWorkspace([&] { return RunProgram(arguments, out, errors, /*verify_program_file=*/false); });
   if (exit_code != 0 && exit_code != 1) {
     std::abort();
   }

@@ -52,23 +52,35 @@ struct BlockDeleter {
 };
 constexpr std::size_t kScanWidth = 64;  // the block has this much room after its end, so a scan may overrun
 
-// One bit for every CR among the 64 bytes from p, which must all be readable.
-inline std::uint64_t CarriageReturnBits(const char* p) {
+// One bit for every CR among the 64 bytes from p, which must all be readable: one byte at a time, for any
+// processor.
+inline std::uint64_t PortableCarriageReturnBits(const char* p) {
   std::uint64_t bits = 0;
+  for (unsigned i = 0; i < kScanWidth; ++i) {
+    bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+  }
+  return bits;
+}
+
 #if defined(__SSE2__)
+// The same, sixteen bytes at a time.
+inline std::uint64_t Sse2CarriageReturnBits(const char* p) {
   const __m128i cr = _mm_set1_epi8('\r');
   const auto mask = [&](unsigned i) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     return static_cast<std::uint64_t>(
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
   };
-  bits = mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48;
-#else
-  for (unsigned i = 0; i < kScanWidth; ++i) {
-    bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-  }
+  return mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48;
+}
 #endif
-  return bits;
+
+inline std::uint64_t CarriageReturnBits(const char* p) {
+#if defined(__SSE2__)
+  return Sse2CarriageReturnBits(p);
+#else
+  return PortableCarriageReturnBits(p);
+#endif
 }
 
 constexpr std::size_t kHeadSize = 8192;

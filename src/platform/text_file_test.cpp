@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_lines.h"
+
 namespace foncal {
 namespace {
 
@@ -75,29 +77,7 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules, testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize));
 
-// The rules read straight from their statement, a character at a time.
-std::vector<std::string> ReferenceLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  const auto at_end = [&] { return pos >= bytes.size() || bytes[pos] == '\x1A'; };
-  while (!at_end()) {
-    std::string line;
-    while (!at_end() && bytes[pos] != '\r') {
-      if (line.size() < kMaxLineLength) {
-        line += bytes[pos];
-      }
-      ++pos;
-    }
-    if (pos < bytes.size() && bytes[pos] == '\r') {
-      ++pos;
-      if (pos < bytes.size() && bytes[pos] == '\n') {
-        ++pos;
-      }
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
+using testing_support::ReferenceLines;
 
 TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
   std::uint32_t seed = 12345;
@@ -117,6 +97,27 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
       ASSERT_EQ(Lines(bytes, block), expected) << "round " << round << ", block " << block;
     }
   }
+}
+
+TEST(CarriageReturnBits, EveryScanFindsWhatTheBytewiseOneFinds) {
+  std::uint32_t seed = 4711;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<char> bytes(kScanWidth * 4);
+  for (int round = 0; round < 2000; ++round) {
+    for (char& c : bytes) {
+      const std::uint32_t r = next() >> 24;
+      c = r < 40 ? '\r' : static_cast<char>(r);  // every byte value, CR often
+    }
+    for (std::size_t at = 0; at + kScanWidth <= bytes.size(); at += 1 + next() % 7) {
+      const std::uint64_t expected = PortableCarriageReturnBits(bytes.data() + at);
+      EXPECT_EQ(CarriageReturnBits(bytes.data() + at), expected);
+#if defined(__SSE2__)
+      EXPECT_EQ(Sse2CarriageReturnBits(bytes.data() + at), expected);
+#endif
+    }
+  }
+  std::vector<char> all(kScanWidth, '\r');
+  EXPECT_EQ(CarriageReturnBits(all.data()), ~std::uint64_t{0});
 }
 
 TEST(TextFile, TheReadBlockStartsOnAPage) {
