@@ -93,6 +93,15 @@ TEST(ParseLog, TheMinimalCall) {
   EXPECT_EQ(p.bbs.BbsTable[1].Name.View(), "HOST MODE");
 }
 
+TEST(ParseLog, AnOnlineLineWithMoreAfterItStartsTheCall) {
+  // "Online" and two blanks fill the eight characters that are compared as one word.
+  const Parsed p = Parse(Connected("A") + L("Online  ") + Elapsed("00:01:00") + Connected("B") +
+                         L("Online Timer Started") + Elapsed("00:02:00"));
+  EXPECT_EQ(TotalCalls(p), 2u);
+  EXPECT_EQ(p.bbs.BbsTable[2].Seconds, 60);
+  EXPECT_EQ(p.bbs.BbsTable[3].Seconds, 120);
+}
+
 TEST(ParseLog, NothingToBook) {
   for (const std::string& log : {std::string(), std::string("junk\r\n"), Online(), Connected("X") + Online(),
                                  Online() + L("some line")}) {

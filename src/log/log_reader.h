@@ -89,7 +89,8 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
 inline std::string_view ReadLogLine(LineReader& log, const PeriodBounds& bounds, PeriodSeen& seen,
                                     DateCache& cache, const LogLayout& layout = {}) {
   DateOrder order;
-  return FilterLogLine(ReadLine(log), bounds, seen, cache, order, layout);
+  return IsStandardLayout(layout) ? FilterLogLine<true>(ReadLine(log), bounds, seen, cache, order, layout)
+                                  : FilterLogLine<false>(ReadLine(log), bounds, seen, cache, order, layout);
 }
 
 }  // namespace foncal

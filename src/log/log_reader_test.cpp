@@ -41,6 +41,15 @@ TEST(PeriodFilter, DatedLines) {
   EXPECT_FALSE(IsDatedAt("0123456789ab-de gh", layout));
 }
 
+TEST(PeriodFilter, AShortDatedLineGivesTheDateOfTheFieldsItHas) {
+  // 17 characters: the year field holds "9" alone, the year 2009; 16 characters: no year field, 2000.
+  const FilterRun run = Filter(Dated("14-03-95") + "10:15:02  15-03-9\r\n", nullptr, nullptr);
+  EXPECT_EQ(run.handed_on.back(), "10:15:02  15-03-9");
+  EXPECT_EQ(run.period.LatestDate, DateTextToPacked("15-03-09"));
+  const FilterRun shorter = Filter("10:15:02  15-03-\r\n", nullptr, nullptr);
+  EXPECT_EQ(shorter.period.EarliestDate, DateTextToPacked("15-03-00"));
+}
+
 TEST(PeriodFilter, UndatedLinesAreEmptyAndRecordNothing) {
   const FilterRun run = Filter("no date here at all\r\n  Online\r\n", nullptr, nullptr);
   EXPECT_EQ(run.handed_on, (std::vector<std::string>{"", ""}));

@@ -99,6 +99,17 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
   }
 }
 
+TEST(TextFile, TheEndRightAfterACrThatEndsABlock) {
+  // A file of exactly one block that begins with a LF and ends with a bare CR: the pending LF is looked for
+  // after the block, where nothing more comes, while the block's first byte is still the stale LF.
+  for (const std::size_t block :
+       {std::size_t{2}, std::size_t{8}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
+    const std::string bytes = "\n" + std::string(block - 2, 'x') + "\r";
+    ASSERT_EQ(bytes.size(), block);
+    EXPECT_EQ(Lines(bytes, block), ReferenceLines(bytes)) << "block " << block;
+  }
+}
+
 TEST(CarriageReturnBits, EveryScanFindsWhatTheBytewiseOneFinds) {
   std::uint32_t seed = 4711;
   const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

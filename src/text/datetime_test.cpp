@@ -20,6 +20,11 @@ TEST(TimeText, ToSeconds) {
       {"00:75:00", 4500},
       {"01:00:00 junk", 3600},
       {"-1:00:00", 255 * 3600},  // the low 8 bits of the field
+      {"0x:00:05", 5},           // a non-digit in any place of a field makes that field 0
+      {"00:2x:00", 0},
+      {"00:x2:07", 7},
+      {"01:00:x5", 3600},
+      {"01:00:5x", 3600},
   };
   for (const auto& [text, seconds] : cases) {
     EXPECT_EQ(TimeTextToSeconds(text), seconds) << '"' << text << '"';
@@ -36,9 +41,17 @@ TEST(TimeText, FromSecondsWithAllHourDigits) {
 
 TEST(DateText, ToPackedAndBack) {
   const std::pair<const char*, PackedDate> cases[] = {
-      {"01-01-80", 0x0021}, {"01-01-95", 0x1E21}, {"31-12-99", 0x279F},
-      {"01-01-00", 0x2821}, {"31-12-79", 0xC79F}, {"01/02/93", DateTextToPacked("01-02-93")},
-      {"32-01-80", 0x0040},  // day carries
+      {"01-01-80", 0x0021},
+      {"01-01-95", 0x1E21},
+      {"31-12-99", 0x279F},
+      {"01-01-00", 0x2821},
+      {"31-12-79", 0xC79F},
+      {"01/02/93", DateTextToPacked("01-02-93")},
+      {"32-01-80", 0x0040},                        // day carries
+      {"14-0x-95", DateTextToPacked("14-00-95")},  // a non-digit in any place of a field makes that field 0
+      {"1x-03-95", DateTextToPacked("00-03-95")},
+      {"14-03-x5", DateTextToPacked("14-03-00")},
+      {"14-03-9x", DateTextToPacked("14-03-00")},
   };
   for (const auto& [text, packed] : cases) {
     EXPECT_EQ(DateTextToPacked(text), packed) << text;

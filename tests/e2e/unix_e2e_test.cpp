@@ -8,6 +8,8 @@ TEST(Terminal, NeedsPosix) {
 #else
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +61,20 @@ TEST(Terminal, NoByteOfALogActsAsATerminalControl) {
     EXPECT_NE(plain.Out.find("EVIL?[2JBBS?"), std::string::npos);
     EXPECT_NE(plain.Out.find("\r\n\xC4\xC4\xC4"), std::string::npos);
     EXPECT_EQ(plain.Out.find('\x1B'), std::string::npos);
+  }
+  // A locale that is named but not installed tells its character set by its name: LC_ALL over LC_CTYPE
+  // over LANG, an empty one left out, UTF-8 written either way.
+  const std::pair<std::vector<std::string>, bool> named[] = {
+      {{"LANG=xx_YY.UTF-8"}, true},
+      {{"LANG=xx_YY.utf8"}, true},
+      {{"LC_ALL=", "LANG=xx_YY.UTF-8"}, true},
+      {{"LC_CTYPE=xx_YY.ISO-8859-1", "LANG=xx_YY.UTF-8"}, false},
+      {{"LC_ALL=xx_YY.ISO-8859-1", "LC_CTYPE=xx_YY.UTF-8"}, false},
+  };
+  for (const auto& [locale, utf8] : named) {
+    const Result on = RunOnTerminal(dir.Path, {"/P"}, locale);
+    EXPECT_EQ(on.Out.find("EVIL\u2190[2JBBS\u2022") != std::string::npos, utf8) << locale.back();
+    EXPECT_EQ(on.Out.find("EVIL?[2JBBS?") != std::string::npos, !utf8) << locale.back();
   }
   // Into a file, the bytes stay as the log has them.
   EXPECT_NE(RunIn(dir.Path, {"/P"}).Out.find("EVIL\x1B[2JBBS\x07"), std::string::npos);
@@ -215,6 +231,51 @@ TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
                              "foncal: The file format is invalid.\n"
                              "foncal: unix-tariffs, line 1: the period \"3\n\" is not a number\n");
+}
+
+TEST(Diagnostics, ATariffFileOfLineFeedsThatReadsWithoutAnError) {
+  // Read as one line, a comment: no error, and still the warning.
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("FCTAXES", "; my tariffs\nSAMPLE BBS,0.35,3\n");
+  const Result result = RunIn(dir.Path, {});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Err.find("foncal: warning: FCTAXES has line feeds but no carriage return"), 0u)
+      << result.Err;
+}
+
+TEST(UnixConventions, TheHostsOddCornersStillGiveTheReport) {
+  TempDir dir;
+  dir.Write("calls.log", kOneCall);
+  // The log opened as descriptor 0, for standard input is closed.
+  const Result no_input = RunIn(dir.Path, {"calls.log", "/P"}, FONCAL_PROGRAM, "", kClosedInput);
+  EXPECT_TRUE(HasReport(no_input)) << no_input.Out << no_input.Err;
+  EXPECT_EQ(no_input.Out, RunIn(dir.Path, {"calls.log", "/P"}).Out);
+
+  // A current directory longer than 255 bytes: the message shows the whole path of the missing log.
+  std::string deep = Canonical(dir.Path);
+  while (deep.size() <= 300) {
+    deep += "/" + std::string(40, 'd');
+    std::filesystem::create_directory(deep);
+  }
+  const Result missing = RunIn(deep, {"missing.log", "/P"});
+  EXPECT_EQ(missing.Out, Banner() + "The File \"" + deep + "/missing.log\" does not exist.\r\n");
+
+  // An existing file directly under "/" is the log, not an option.
+  std::string under_root;
+  for (const auto& entry : std::filesystem::directory_iterator("/")) {
+    if (entry.is_regular_file() && entry.path().filename().string().find('.') != 0 &&
+        ::access(entry.path().c_str(), R_OK) == 0) {
+      under_root = entry.path().string();
+      break;
+    }
+  }
+  if (under_root.empty()) {
+    GTEST_SKIP() << "no readable file directly under / on this host";
+  }
+  const Result root_file = RunIn(dir.Path, {under_root, "/P"});
+  EXPECT_EQ(root_file.ExitCode, 0) << under_root;
+  EXPECT_NE(root_file.Out.find("Total :"), std::string::npos) << under_root;
 }
 
 TEST(Diagnostics, NoTariffFileAndNoDefaultTariff) {

@@ -26,6 +26,8 @@ struct Result {
 
 // Given as stdout_path: standard output is a pipe whose reading end is already closed.
 inline const std::string kClosedPipe = "<closed pipe>";
+// Given as stdin_path: the program starts with no standard input at all.
+inline const std::string kClosedInput = "<closed input>";
 
 // Runs a program with the arguments in the directory; its standard output goes to `stdout_path` when set,
 // its standard input comes from `stdin_path` (else /dev/null).

@@ -35,11 +35,16 @@ Result RunIn(const std::string& directory, const std::vector<std::string>& argum
     const int out = stdout_path == kClosedPipe ? closed_pipe[1]
                                                : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = ::open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || ::chdir(directory.c_str()) != 0) {
+    const bool no_input = stdin_path == kClosedInput;
+    const int in = no_input ? -1 : ::open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
+    if (out < 0 || err < 0 || (in < 0 && !no_input) || ::chdir(directory.c_str()) != 0) {
       ::_exit(127);
     }
-    ::dup2(in, 0);
+    if (no_input) {
+      ::close(0);
+    } else {
+      ::dup2(in, 0);
+    }
     ::dup2(out, 1);
     ::dup2(err, 2);
     std::vector<char*> argv;
