@@ -147,11 +147,7 @@ TEST(Diagnostics, AnOptionThatLooksLikeAPathSaysWhatItWasTakenFor) {
 
 TEST(Diagnostics, StandardInputIsCalledSo) {
   TempDir dir;
-  std::string unix_log = kOneCall;
-  for (std::size_t at = unix_log.find("\r\n"); at != std::string::npos; at = unix_log.find("\r\n", at)) {
-    unix_log.erase(at, 1);
-  }
-  dir.Write("unix.log", unix_log);
+  dir.Write("unix.log", WithoutCarriageReturns(kOneCall));
   const Result piped = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", dir.File("unix.log"));
   EXPECT_EQ(piped.ExitCode, 0);
   EXPECT_EQ(piped.Err.find("foncal: warning: standard input has line feeds"), 0u);
@@ -213,11 +209,7 @@ TEST(Diagnostics, AFileThatIsThereButDoesNotOpenSaysWhy) {
 
 TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   TempDir dir;
-  std::string unix_log = kOneCall;
-  for (std::size_t at = unix_log.find("\r\n"); at != std::string::npos; at = unix_log.find("\r\n", at)) {
-    unix_log.erase(at, 1);
-  }
-  dir.Write("unix.log", unix_log);
+  dir.Write("unix.log", WithoutCarriageReturns(kOneCall));
   dir.Write("dos.log", kOneCall);
   dir.Write("unix-tariffs", "SAMPLE BBS,0.35,3\n");
   const std::string warning =
@@ -231,17 +223,11 @@ TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
                              "foncal: The file format is invalid.\n"
                              "foncal: unix-tariffs, line 1: the period \"3\n\" is not a number\n");
-}
-
-TEST(Diagnostics, ATariffFileOfLineFeedsThatReadsWithoutAnError) {
   // Read as one line, a comment: no error, and still the warning.
-  TempDir dir;
-  dir.Write("QMODEM.LOG", kOneCall);
-  dir.Write("FCTAXES", "; my tariffs\nSAMPLE BBS,0.35,3\n");
-  const Result result = RunIn(dir.Path, {});
-  EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Err.find("foncal: warning: FCTAXES has line feeds but no carriage return"), 0u)
-      << result.Err;
+  dir.Write("comment-tariffs", "; my tariffs\nSAMPLE BBS,0.35,3\n");
+  const Result comment = RunIn(dir.Path, {"dos.log", "/Pcomment-tariffs"});
+  EXPECT_EQ(comment.ExitCode, 0);
+  EXPECT_EQ(comment.Err, "foncal: warning: comment-tariffs" + warning);
 }
 
 TEST(UnixConventions, TheHostsOddCornersStillGiveTheReport) {

@@ -51,6 +51,13 @@ std::string LogCall(const std::string& name, const std::string& speed, const std
          LogLine("Elapsed Online " + elapsed, date);
 }
 
+std::string WithoutCarriageReturns(std::string bytes) {
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
+    bytes.erase(at, 1);
+  }
+  return bytes;
+}
+
 const std::string kOneCall = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
 
 bool HasReport(const Result& result) {

@@ -59,6 +59,9 @@ std::string LogLine(const std::string& text, const std::string& date = "14-03-95
 std::string LogCall(const std::string& name, const std::string& speed, const std::string& elapsed,
                     const std::string& date = "14-03-95");
 
+// The bytes with every CR of a CR LF taken out, as a Unix editor or a text-mode transfer leaves a file.
+std::string WithoutCarriageReturns(std::string bytes);
+
 // One call to SAMPLE BBS at 2400 bps, 00:26:26 online, on 14-03-95.
 extern const std::string kOneCall;
 
