@@ -104,7 +104,9 @@ TEST(TextFile, TheEndRightAfterACrThatEndsABlock) {
   // after the block, where nothing more comes, while the block's first byte is still the stale LF.
   for (const std::size_t block :
        {std::size_t{2}, std::size_t{8}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
-    const std::string bytes = "\n" + std::string(block - 2, 'x') + "\r";
+    std::string bytes(block, 'x');
+    bytes.front() = '\n';
+    bytes.back() = '\r';
     ASSERT_EQ(bytes.size(), block);
     EXPECT_EQ(Lines(bytes, block), ReferenceLines(bytes)) << "block " << block;
   }
