@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kValueOffset = 18;
 constexpr std::size_t kElapsedOffset = 15;
 
-std::int32_t ElapsedSeconds(std::string_view line, std::size_t text_column) {
+[[gnu::always_inline]] inline std::int32_t ElapsedSeconds(std::string_view line, std::size_t text_column) {
   return TimeTextToSeconds(FromColumn(line, text_column + kElapsedOffset).substr(0, 8));
 }
 
