@@ -50,9 +50,10 @@ void Refill(TextFile& file) {
   }
   file.Begin = 0;
   file.End = count;
-  if (file.SourceRead == 0) {
-    file.HeadSize = std::min(count, file.Head.size());
-    std::memcpy(file.Head.data(), file.Block.get(), file.HeadSize);
+  if (file.HeadSize < file.Head.size()) {  // the first blocks, until the head is full
+    const std::size_t kept = std::min(count, file.Head.size() - file.HeadSize);
+    std::memcpy(file.Head.data() + file.HeadSize, file.Block.get(), kept);
+    file.HeadSize += kept;
   }
   file.SourceRead += count;
   if (count == 0) {

@@ -112,6 +112,23 @@ TEST(TextFile, TheEndRightAfterACrThatEndsABlock) {
   }
 }
 
+TEST(TextFile, TheHeadKeepsTheFirstBytesWhateverTheBlockSize) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 2 * kHeadSize; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  for (const std::size_t block : {std::size_t{7}, std::size_t{4096}, kDefaultBlockSize}) {
+    TextFile file;
+    file.BlockSize = block;
+    OpenTextMemory(file, bytes, "test");
+    LineReader reader = ReadLines(file);
+    while (!AtEnd(reader)) {
+      ReadLine(reader);
+    }
+    EXPECT_EQ(std::string(file.Head.data(), file.HeadSize), bytes.substr(0, kHeadSize)) << "block " << block;
+  }
+}
+
 TEST(CarriageReturnBits, EveryScanFindsWhatTheBytewiseOneFinds) {
   std::uint32_t seed = 4711;
   const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
