@@ -81,10 +81,82 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
   return parsed;
 }
 
+namespace {
+
+// The log as the settings name it; a log that cannot be opened ends the run.
+std::unique_ptr<TextFile> OpenLog(RunSettings& settings) {
+  if (settings.LogFileName.empty()) {
+    settings.LogFileName = FindDefaultFile({kDefaultLogName});
+    if (settings.LogFileName.empty()) {
+      settings.LogFileName = kDefaultLogName;
+    }
+  }
+  auto log = std::make_unique<TextFile>();
+  const bool opened = settings.LogFromStandardInput
+                          ? OpenTextStandardInput(*log, settings.LogFileName)
+                          : OpenTextFile(*log, settings.LogFileName, settings.LogFileName);
+  if (!opened) {
+    throw OpenFailure(*log, settings.LogFileName);
+  }
+  return log;
+}
+
+// The tariff file and the default tariff; a note when neither can price a call.
+TariffState ReadTariffs(const RunSettings& settings, Output& errors) {
+  if (settings.TariffFileName.empty() && !settings.TariffFileChosen && !settings.DefaultTariffChosen) {
+    WriteDiagnostic(errors, std::string("note: no tariff file: ") +
+                                std::string(kDefaultTariffNameWithoutPoint) +
+                                " is not in the current directory and no /C was given, so every cost is 0; " +
+                                "/P says that no tariff file is wanted");
+  }
+  TariffState tariffs;
+  tariffs.DefaultTariff = settings.DefaultTariff;
+  ReadTariffFile(tariffs, settings.TariffFileName, errors);
+  return tariffs;
+}
+
+// What the report would hide, on standard error.
+void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const TextFile& log,
+                            const PassOptions& pass, const PassResult& results) {
+  if (const std::int64_t unread = BytesAfterCtrlZ(log); unread > 0) {
+    WriteDiagnostic(errors, "warning: " + log.ErrorName + " ends at a Ctrl-Z at byte " +
+                                std::to_string(log.CtrlZAt + 1) + ", and the " + std::to_string(unread) +
+                                " bytes after it are not read (two logs joined with COPY /B hold one between "
+                                "them)");
+  }
+  LogDiagnosis diagnosis;
+  diagnosis.Layout = &pass.Layout;
+  diagnosis.HostSessions = settings.HostSessions;
+  diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
+  TellLogSigns(errors, results.Signs, results.Period, diagnosis);
+  if (HasLineFeedsOnly(log)) {
+    WriteDiagnostic(errors, LineFeedsOnlyWarning(log.ErrorName));
+  }
+}
+
+// The report, or the data in its place; the list of calls was written during the pass.
+void PrintResults(Output& out, const RunSettings& settings, const PassResult& results) {
+  switch (settings.Data) {
+    case DataOutput::None:
+      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
+      break;
+    case DataOutput::Csv:
+      PrintCsvTable(out, settings.Report, results.Bbs);
+      break;
+    case DataOutput::Json:
+      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
+      break;
+    case DataOutput::Calls:
+      break;
+  }
+}
+
+}  // namespace
+
 int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
         bool verify_program_file) {
-  // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text and the
-  // messages go to standard error.
+  // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text, the
+  // version and the messages go to standard error.
   const DataOutput data = ChosenDataOutput(arguments);
   if (data == DataOutput::None) {
     PrintBanners(out);
@@ -99,8 +171,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   }
   const ParsedArguments parsed = ParseArguments(state.Settings, errors, arguments);
   state.Settings = parsed.Settings;
-  RunSettings& settings = state.Settings;
-  // The usage text and the version are all a data output asks nothing of; they go to standard error.
+  const RunSettings& settings = state.Settings;
   Output& text_out = data == DataOutput::None ? out : errors;
   switch (parsed.Action) {
     case OptionAction::Continue:
@@ -119,68 +190,22 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
     out.Utf8 = true;
     out.MaskControls = false;
   }
-  if (settings.LogFileName.empty()) {
-    settings.LogFileName = FindDefaultFile({kDefaultLogName});
-    if (settings.LogFileName.empty()) {
-      settings.LogFileName = kDefaultLogName;
-    }
-  }
 
   // The log stays open across the reading of the tariff file, which is only looked at once the log opened.
-  auto log = std::make_unique<TextFile>();
-  const bool opened = settings.LogFromStandardInput
-                          ? OpenTextStandardInput(*log, settings.LogFileName)
-                          : OpenTextFile(*log, settings.LogFileName, settings.LogFileName);
-  if (!opened) {
-    throw OpenFailure(*log, settings.LogFileName);
-  }
-  if (settings.TariffFileName.empty() && !settings.TariffFileChosen && !settings.DefaultTariffChosen) {
-    WriteDiagnostic(errors, std::string("note: no tariff file: ") +
-                                std::string(kDefaultTariffNameWithoutPoint) +
-                                " is not in the current directory and no /C was given, so every cost is 0; " +
-                                "/P says that no tariff file is wanted");
-  }
-  state.Tariffs = TariffState{};
-  state.Tariffs.DefaultTariff = settings.DefaultTariff;
-  ReadTariffFile(state.Tariffs, settings.TariffFileName, errors);
-  if (data == DataOutput::Calls) {
-    WriteLine(out, kCallListHeader);
-  }
+  const std::unique_ptr<TextFile> log = OpenLog(state.Settings);
+  state.Tariffs = ReadTariffs(settings, errors);
   PassOptions pass;
   pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
   pass.HostSessions = settings.HostSessions;
-  pass.CallRows = data == DataOutput::Calls ? &out : nullptr;
+  if (data == DataOutput::Calls) {
+    WriteLine(out, kCallListHeader);
+    pass.CallRows = &out;
+  }
   state.Results = ParseLog(*log, state.Tariffs, pass);
-  const PassResult& results = state.Results;
-  if (const std::int64_t unread = BytesAfterCtrlZ(*log); unread > 0) {
-    WriteDiagnostic(errors, "warning: " + log->ErrorName + " ends at a Ctrl-Z at byte " +
-                                std::to_string(log->CtrlZAt + 1) + ", and the " + std::to_string(unread) +
-                                " bytes after it are not read (two logs joined with COPY /B hold one between "
-                                "them)");
-  }
-  LogDiagnosis diagnosis;
-  diagnosis.Layout = &pass.Layout;
-  diagnosis.HostSessions = settings.HostSessions;
-  diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
-  TellLogSigns(errors, results.Signs, results.Period, diagnosis);
-  if (HasLineFeedsOnly(*log)) {
-    WriteDiagnostic(errors, LineFeedsOnlyWarning(log->ErrorName));
-  }
+  TellWhatThePassNoticed(errors, settings, *log, pass, state.Results);
   CloseTextFile(*log);
-  switch (data) {
-    case DataOutput::None:
-      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
-      break;
-    case DataOutput::Csv:
-      PrintCsvTable(out, settings.Report, results.Bbs);
-      break;
-    case DataOutput::Json:
-      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
-      break;
-    case DataOutput::Calls:
-      break;  // written during the pass
-  }
+  PrintResults(out, settings, state.Results);
   return 0;
 }
 
