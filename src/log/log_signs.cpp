@@ -187,7 +187,7 @@ void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
   }
   bool order_known = true;
   const std::string date_picture = DatePictureOf(shape, signs, order_known);
-  if (date_picture != PictureText(layout.Date)) {
+  if (date_picture != PictureText(layout.Date) && ReadDatePicture(date_picture)) {
     options += " --date-format=" + date_picture;
   }
   if (options.empty()) {
