@@ -20,10 +20,6 @@ Failure InvalidCost(std::string_view text) {
   return Failure("Invalid Cost: " + std::string(text), 1);
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 bool IsRealDayText(std::string_view date_text) {

@@ -24,16 +24,8 @@ void Append(Row& row, std::string_view text) {
   }
 }
 
-// The text quoted, a quote doubled (see CsvText).
 void AppendQuoted(Row& row, std::string_view text) {
-  row.Chars[row.Used++] = '"';
-  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
-    Append(row, text.substr(0, quote + 1));
-    row.Chars[row.Used++] = '"';
-    text.remove_prefix(quote + 1);
-  }
-  Append(row, text);
-  row.Chars[row.Used++] = '"';
+  row.Used = static_cast<std::size_t>(WriteCsvText(row.Chars.data() + row.Used, text) - row.Chars.data());
 }
 
 void AppendNumber(Row& row, std::uint64_t number) {

@@ -215,24 +215,17 @@ template <bool kStandardLayout>
   noted.Lines = line_number;
 }
 
-// The first lines of the log as the reader read them (a CR ends a line, one LF after it is skipped), from
-// the bytes the file kept of its start.
+// The first lines of the log as the reader reads them, from the bytes the file kept of its start.
 void NoteFirstLines(const TextFile& log, LogSigns& noted) {
-  std::string_view head(log.Head.data(), log.HeadSize);
-  head = head.substr(0, head.find('\x1A'));
+  TextFile head;
+  head.BlockSize = log.Head.size();
+  OpenTextMemory(head, {log.Head.data(), log.HeadSize}, log.Name);
+  LineReader lines = ReadLines(head);
   for (FixedText<255>& line : noted.FirstLines) {
-    if (head.empty()) {
+    if (AtEnd(lines)) {
       break;
     }
-    const std::size_t end = head.find('\r');
-    line.Assign(head.substr(0, end));
-    if (end == std::string_view::npos) {
-      break;
-    }
-    head.remove_prefix(end + 1);
-    if (!head.empty() && head.front() == '\n') {
-      head.remove_prefix(1);
-    }
+    line.Assign(ReadLine(lines));
   }
 }
 

@@ -7,11 +7,8 @@ namespace foncal {
 namespace {
 
 bool IsFieldLetter(char c) {
-  return c == 'd' || c == 'D' || c == 'm' || c == 'M' || c == 'y' || c == 'Y';
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const char letter = UpperLetter(c);
+  return letter == 'D' || letter == 'M' || letter == 'Y';
 }
 
 // The text of a field of the date, cut where the line ends.
@@ -50,19 +47,19 @@ std::optional<DatePicture> ReadDatePicture(std::string_view picture) {
       ++i;
       continue;
     }
-    const char letter = Lower(picture[i]);
+    const char letter = UpperLetter(picture[i]);
     std::size_t end = i;
-    while (end < picture.size() && Lower(picture[end]) == letter) {
+    while (end < picture.size() && UpperLetter(picture[end]) == letter) {
       result.Chars[end] = picture[end];
       ++end;
     }
     const DateField field{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(end - i)};
-    bool& seen = letter == 'd' ? day : letter == 'm' ? month : year;
-    if (seen || (letter == 'y' ? field.Length != 2 && field.Length != 4 : field.Length > 2)) {
+    bool& seen = letter == 'D' ? day : letter == 'M' ? month : year;
+    if (seen || (letter == 'Y' ? field.Length != 2 && field.Length != 4 : field.Length > 2)) {
       return std::nullopt;
     }
     seen = true;
-    (letter == 'd' ? result.Day : letter == 'm' ? result.Month : result.Year) = field;
+    (letter == 'D' ? result.Day : letter == 'M' ? result.Month : result.Year) = field;
     i = end;
   }
   if (!day || !month || !year) {

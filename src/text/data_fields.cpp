@@ -1,5 +1,6 @@
 #include "text/data_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/number_format.h"
@@ -7,20 +8,21 @@
 
 namespace foncal {
 
-void AppendCsvText(std::string& row, std::string_view text) {
-  row += '"';
+char* WriteCsvText(char* out, std::string_view text) {
+  *out++ = '"';
   for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
-    row.append(text.substr(0, quote + 1));
-    row += '"';
+    out = std::copy_n(text.data(), quote + 1, out);
+    *out++ = '"';
     text.remove_prefix(quote + 1);
   }
-  row.append(text);
-  row += '"';
+  out = std::copy(text.begin(), text.end(), out);
+  *out++ = '"';
+  return out;
 }
 
 std::string CsvText(std::string_view text) {
-  std::string field;
-  AppendCsvText(field, text);
+  std::string field(2 * text.size() + 2, '\0');
+  field.resize(static_cast<std::size_t>(WriteCsvText(field.data(), text) - field.data()));
   return field;
 }
 

@@ -13,8 +13,9 @@
 
 namespace foncal {
 
-// A CSV text field (RFC 4180): always quoted, a quote doubled; appended to a row, or alone.
-void AppendCsvText(std::string& row, std::string_view text);
+// A CSV text field (RFC 4180): always quoted, a quote doubled. Written at `out`, which must have room for
+// twice the text and two more, and the end of what was written returned; or as a text of its own.
+char* WriteCsvText(char* out, std::string_view text);
 std::string CsvText(std::string_view text);
 
 // A JSON string (RFC 8259): quoted, a quote and a backslash escaped.

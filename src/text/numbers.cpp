@@ -9,10 +9,6 @@
 namespace foncal {
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 int HexDigitValue(char c) {
   if (IsDigit(c)) {
     return c - '0';

@@ -59,6 +59,11 @@ std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
 std::string UpperCase(std::string_view text);
 
+// True for the decimal digits 0 to 9.
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // One character upper-cased: a to z become A to Z, every other character stays.
 constexpr char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
