@@ -9,18 +9,25 @@
 namespace foncal {
 namespace {
 
-constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr char kCtrlZ = '\x1A';
+// A regular file at most this large is read in one block, on the one thread: a small log or a tariff file
+// is not worth a thread, nor a block of the full size.
+constexpr std::size_t kSmallBlock = 64 * 1024;
 
-void StartReading(TextFile& file, const std::string& name) {
+// Readies the file for its first block: read the plain way in blocks of block_size bytes, or, for 0, by the
+// reader thread.
+void StartReading(TextFile& file, const std::string& name, std::size_t block_size) {
   file.Name = name;
-  const std::size_t size = std::max<std::size_t>(file.BlockSize, 1) + kScanWidth;
-  // Zeroed, so that a scan past the end of the bytes read never looks at memory nobody wrote.
-  file.Block.reset(new (std::align_val_t{kBlockAlignment}) char[size]());
-  file.Begin = file.End = 0;
+  file.BlockBytes = block_size;
+  if (block_size > 0) {
+    // Zeroed, so that a scan past the end of the bytes read never looks at memory nobody wrote.
+    file.Block.reset(new (std::align_val_t{kBlockAlignment}) char[block_size + kScanWidth]());
+    file.Crs.reset(new std::uint32_t[block_size + kIndexSlack]);
+  } else {
+    file.Block.reset();
+    file.Crs.reset();
+  }
   file.SourceDone = false;
-  file.LineFeedPending = false;
   file.SawCarriageReturn = false;
   file.SawLineFeed = false;
   file.SourceRead = 0;
@@ -28,60 +35,107 @@ void StartReading(TextFile& file, const std::string& name) {
   file.HeadSize = 0;
 }
 
-// Brings the next block in when the current one is used up. A Ctrl-Z ends the file where it stands.
-void Refill(TextFile& file) {
-  if (file.Begin < file.End || file.SourceDone) {
-    return;
-  }
-  const std::size_t capacity = std::max<std::size_t>(file.BlockSize, 1);
-  std::size_t count = 0;
+// The next block the plain way: read, or copied from memory, and indexed.
+SourceBlock ReadPlainBlock(TextFile& file) {
+  SourceBlock block;
+  block.Bytes = file.Block.get();
+  block.Crs = file.Crs.get();
   if (file.Fd >= 0) {
-    const long got = ReadBytes(file.Fd, file.Block.get(), capacity);
+    const long got = ReadBytes(file.Fd, file.Block.get(), file.BlockBytes);
     if (got < 0) {
-      throw FileCannotBeRead(file.Name, file.ErrorName);
+      block.ReadFailed = true;
+      return block;
     }
-    count = static_cast<std::size_t>(got);
+    block.Read = static_cast<std::size_t>(got);
+    // A file that ends before the size it had when it was opened has shrunk while it was read: what was read
+    // is not the whole log.
+    block.ReadFailed = block.Shrank =
+        got == 0 && file.OpenSize >= 0 && file.SourceRead < static_cast<std::uint64_t>(file.OpenSize);
   } else {
-    count = std::min(capacity, file.Memory.size() - file.MemoryPos);
-    if (count > 0) {
-      std::memcpy(file.Block.get(), file.Memory.data() + file.MemoryPos, count);
+    block.Read = std::min(file.BlockBytes, file.Memory.size() - file.MemoryPos);
+    if (block.Read > 0) {
+      std::memcpy(file.Block.get(), file.Memory.data() + file.MemoryPos, block.Read);
     }
-    file.MemoryPos += count;
+    file.MemoryPos += block.Read;
   }
-  file.Begin = 0;
-  file.End = count;
+  const BlockLines lines = IndexBlock(block.Bytes, block.Read, file.Crs.get(), !file.SawLineFeed);
+  block.End = lines.End;
+  block.CtrlZ = lines.CtrlZ;
+  block.CrCount = lines.CrCount;
+  block.LineFeed = lines.LineFeed;
+  return block;
+}
+
+// The next block of the file, and what it tells of the file; an empty one at the end.
+SourceBlock NextSourceBlock(TextFile& file) {
+  if (file.SourceDone) {
+    return {};
+  }
+  const SourceBlock block = file.Ahead ? NextAheadBlock(*file.Ahead) : ReadPlainBlock(file);
+  if (block.ReadFailed) {
+    file.SourceDone = true;
+    Failure failure = FileCannotBeRead(file.Name, file.ErrorName);
+    if (block.Shrank) {
+      failure.Detail = file.ErrorName + ": it became shorter while it was read";
+    }
+    throw failure;
+  }
   if (file.HeadSize < file.Head.size()) {  // the first blocks, until the head is full
-    const std::size_t kept = std::min(count, file.Head.size() - file.HeadSize);
-    std::memcpy(file.Head.data() + file.HeadSize, file.Block.get(), kept);
+    const std::size_t kept = std::min(block.Read, file.Head.size() - file.HeadSize);
+    std::memcpy(file.Head.data() + file.HeadSize, block.Bytes, kept);
     file.HeadSize += kept;
   }
-  file.SourceRead += count;
-  if (count == 0) {
-    file.SourceDone = true;
-    return;
+  if (block.CtrlZ) {
+    file.CtrlZAt = static_cast<std::int64_t>(file.SourceRead + block.End);
   }
-  if (const void* stop = std::memchr(file.Block.get(), kCtrlZ, count)) {
-    file.End = static_cast<std::size_t>(static_cast<const char*>(stop) - file.Block.get());
-    file.SourceDone = true;
-    file.CtrlZAt = static_cast<std::int64_t>(file.SourceRead - count + file.End);
-  }
-  // Once both have been seen, the test costs nothing more.
-  if (!file.SawCarriageReturn) {
-    file.SawCarriageReturn = std::memchr(file.Block.get(), kCarriageReturn, file.End) != nullptr;
-  }
-  if (!file.SawLineFeed) {
-    file.SawLineFeed = std::memchr(file.Block.get(), kLineFeed, file.End) != nullptr;
+  file.SourceRead += block.Read;
+  file.SawCarriageReturn |= block.CrCount > 0;
+  file.SawLineFeed |= block.LineFeed;
+  file.SourceDone = block.Read == 0 || block.CtrlZ;
+  return block;
+}
+
+// Moves the reader onto the next block; false at the end of the file, where it stays at the end.
+bool TakeNextBlock(LineReader& reader) {
+  const SourceBlock block = NextSourceBlock(*reader.File);
+  reader.Block = block.Bytes;
+  reader.Crs = block.Crs;
+  reader.Begin = 0;
+  reader.End = block.End;
+  reader.Next = 0;
+  reader.CrCount = block.CrCount;
+  // A CR that is the block's last byte is taken the slow way: the LF after it may lie in the next block.
+  reader.Quick =
+      block.CrCount > 0 && block.Crs[block.CrCount - 1] + 1 == block.End ? block.CrCount - 1 : block.CrCount;
+  return reader.End > 0;
+}
+
+// Skips a pending line feed and brings blocks in until a byte is there to be read; false at the end.
+bool Settle(LineReader& reader) {
+  for (;;) {
+    if (reader.Begin < reader.End) {
+      if (reader.LineFeedPending) {
+        reader.LineFeedPending = false;
+        if (reader.Block[reader.Begin] == kLineFeed) {
+          ++reader.Begin;  // a LF is no CR: the index still stands at the first CR after it
+          continue;
+        }
+      }
+      return true;
+    }
+    if (!TakeNextBlock(reader)) {
+      return false;
+    }
   }
 }
 
-void SkipPendingLineFeed(TextFile& file) {
-  if (!file.LineFeedPending) {
-    return;
-  }
-  file.LineFeedPending = false;
-  Refill(file);
-  if (file.Begin < file.End && file.Block[file.Begin] == kLineFeed) {
-    ++file.Begin;
+// Moves past the CR at `cr`, and past one LF after it when the block shows it; else one may still follow.
+void PassCarriageReturn(LineReader& reader, std::size_t cr) {
+  reader.Begin = cr + 1;
+  if (reader.Begin < reader.End) {
+    reader.Begin += reader.Block[reader.Begin] == kLineFeed ? 1 : 0;
+  } else {
+    reader.LineFeedPending = true;
   }
 }
 
@@ -99,7 +153,21 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
     return false;
   }
   file.Memory = {};
-  StartReading(file, name);
+  file.OpenSize = RegularFileSize(file.Fd);
+  const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
+  const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
+#if !defined(_WIN32)
+  if (file.MayReadAhead && large) {
+    file.Ahead = StartReadAhead(file.Fd, block_size, file.OpenSize);
+  }
+#endif
+  if (file.Ahead) {
+    StartReading(file, name, 0);
+  } else {
+    // A small file needs no block larger than itself, and one byte more to see its end.
+    const std::size_t small = file.OpenSize >= 0 ? static_cast<std::size_t>(file.OpenSize) + 1 : block_size;
+    StartReading(file, name, large ? block_size : std::min(block_size, std::max(small, kSmallBlock)));
+  }
   return true;
 }
 
@@ -126,7 +194,7 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
     return false;
   }
   file.Memory = {};
-  StartReading(file, name);
+  StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
   return true;
 }
 
@@ -135,74 +203,56 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
   file.ErrorName = name;
   file.Memory = bytes;
   file.MemoryPos = 0;
-  StartReading(file, name);
+  // No block larger than the bytes, and one byte more to see their end.
+  StartReading(file, name, std::max<std::size_t>(std::min(file.BlockSize, bytes.size() + 1), 1));
 }
 
 void CloseTextFile(TextFile& file) {
+  file.Ahead.reset();  // stops and joins the reader thread before its descriptor closes
   CloseFile(file.Fd);
   file.Fd = -1;
+  file.OpenSize = -1;
 }
 
-ReaderPlace SettleReader(TextFile& file, std::size_t begin) {
-  file.Begin = begin;
-  SkipPendingLineFeed(file);
-  Refill(file);
-  return PlaceOf(file);
+bool AtEndSlowly(LineReader& reader) {
+  return !Settle(reader);
 }
 
-namespace {
-
-// The next line the slow way: its end found with memchr and, when it crosses the edge of a block, the line
-// gathered into the line buffer.
-std::string_view GatherLineSlowly(TextFile& file) {
-  SkipPendingLineFeed(file);
-  Refill(file);
-  const char* block = file.Block.get();
-  // After a new block or a skipped line feed the line may still lie whole in the block.
-  if (const void* found = std::memchr(block + file.Begin, kCarriageReturn, file.End - file.Begin)) {
-    const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
-    const std::string_view line(block + file.Begin, std::min(cr - file.Begin, kMaxLineLength));
-    file.Begin = cr + 1;
-    if (file.Begin < file.End) {
-      file.Begin += block[file.Begin] == kLineFeed ? 1 : 0;
-    } else {
-      file.LineFeedPending = true;
-    }
+std::string_view ReadLineSlowly(LineReader& reader) {
+  if (!Settle(reader)) {
+    return {};
+  }
+  // The line ends in this block: at its last byte, or at a CR of a block just taken.
+  if (reader.Next < reader.CrCount) {
+    const std::size_t cr = reader.Crs[reader.Next++];
+    const std::string_view line(reader.Block + reader.Begin, std::min(cr - reader.Begin, kMaxLineLength));
+    PassCarriageReturn(reader, cr);
     return line;
   }
 
   // The line crosses the edge of the block, or runs to the end of the file: gather it.
+  char* gathered = reader.File->Line.data();
   std::size_t length = 0;
-  for (;;) {
-    Refill(file);
-    if (file.Begin == file.End) {
-      break;  // the end of the file ends the line
-    }
-    const char* start = file.Block.get() + file.Begin;
-    const std::size_t available = file.End - file.Begin;
-    const void* found = std::memchr(start, kCarriageReturn, available);
-    const std::size_t part =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
-    const std::size_t kept = std::min(part, kMaxLineLength - length);
+  const auto keep = [&](std::size_t from, std::size_t to) {
+    const std::size_t kept = std::min(to - from, kMaxLineLength - length);
     if (kept > 0) {
-      std::memcpy(file.Line.data() + length, start, kept);
+      std::memcpy(gathered + length, reader.Block + from, kept);
       length += kept;
     }
-    file.Begin += part;
-    if (found) {
-      ++file.Begin;
-      file.LineFeedPending = true;
+  };
+  keep(reader.Begin, reader.End);
+  while (TakeNextBlock(reader)) {
+    if (reader.CrCount > 0) {
+      const std::size_t cr = reader.Crs[0];
+      keep(0, cr);
+      reader.Next = 1;
+      PassCarriageReturn(reader, cr);
       break;
     }
+    keep(0, reader.End);
+    reader.Begin = reader.End;
   }
-  return {file.Line.data(), length};
-}
-
-}  // namespace
-
-std::string_view ReadLineSlowly(TextFile& file, std::size_t begin) {
-  file.Begin = begin;
-  return GatherLineSlowly(file);
+  return {gathered, length};
 }
 
 }  // namespace foncal

@@ -6,38 +6,33 @@
 // end as soon as the next character to be read would be one of these. A line hands on at most 255 characters;
 // the rest of a longer line is skipped up to its carriage return.
 //
-// The file is read in large blocks, and the carriage returns of a block are found 64 bytes at a time as a bit
-// mask, so that finding a line end costs a few instructions rather than a call per line. A line that lies
-// wholly in the block is handed on as a view into it, without a copy; only a line that crosses the edge of a
-// block is gathered into a line buffer. A view stays valid until the next call of AtEnd or ReadLine.
+// The file is read in large blocks. Each block comes with the places of its carriage returns (line_index.h),
+// so the lines of a block are handed on from that index: a line that lies wholly in the block is a view
+// into it, without a copy, and its end is known without a look at its bytes. Only a line that crosses the
+// edge of a block is gathered into a line buffer. A view stays valid until the next call of AtEnd or
+// ReadLine.
 //
-// A file is read through one LineReader, made when the file has been opened. The reader is a plain value
-// that holds where the reading stands in the block; the common case, a line that lies wholly in the block,
-// is found inline, and only the slow paths (a new block, a line feed still to skip, a line to gather) go out
-// of line. They take where the reader stands and hand back where it stands next as two plain numbers, so the
-// reader's address is never taken and the pass over the log keeps it in registers.
+// A large regular file is read ahead on a thread of its own (read_ahead.h), so that the kernel's copy of
+// the next blocks overlaps the work on this one. Standard input, pipes, devices, a small file, the bytes
+// held in memory, and every file on Windows are read in turn on the one thread, a block at a time.
 //
-// Each line's end is found from the line's start, so the next line cannot be looked at before the answer
-// is in: the lines are a chain, and what makes the pass fast is keeping that chain short. Hence the line
-// feed after a CR is taken by a branch, which the processor predicts, rather than waited for, and the 64
-// bytes scanned are not cut to the bytes read first: a CR found past them fails the test of its place.
+// The file (TextFile) is only the source of the blocks. Where the reading stands is held in one place, the
+// LineReader: a plain value over the current block. The common case, a line that lies wholly in the block,
+// is read inline; the slow paths (a new block, a line feed still to skip, a line to gather, the end) go out
+// of line.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_index.h"
+#include "platform/read_ahead.h"
 
 namespace foncal {
 
@@ -50,38 +45,6 @@ constexpr std::size_t kBlockAlignment = 4096;
 struct BlockDeleter {
   void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kBlockAlignment}); }
 };
-constexpr std::size_t kScanWidth = 64;  // the block has this much room after its end, so a scan may overrun
-
-// One bit for every CR among the 64 bytes from p, which must all be readable: one byte at a time, for any
-// processor.
-inline std::uint64_t PortableCarriageReturnBits(const char* p) {
-  std::uint64_t bits = 0;
-  for (unsigned i = 0; i < kScanWidth; ++i) {
-    bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-  }
-  return bits;
-}
-
-#if defined(__SSE2__)
-// The same, sixteen bytes at a time.
-inline std::uint64_t Sse2CarriageReturnBits(const char* p) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const auto mask = [&](unsigned i) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    return static_cast<std::uint64_t>(
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr))));
-  };
-  return mask(0) | mask(1) << 16 | mask(2) << 32 | mask(3) << 48;
-}
-#endif
-
-inline std::uint64_t CarriageReturnBits(const char* p) {
-#if defined(__SSE2__)
-  return Sse2CarriageReturnBits(p);
-#else
-  return PortableCarriageReturnBits(p);
-#endif
-}
 
 constexpr std::size_t kHeadSize = 8192;
 
@@ -91,15 +54,18 @@ struct TextFile {
   int Fd = -1;
   std::string_view Memory;  // the bytes of a file held in memory, when Fd is -1
   std::size_t MemoryPos = 0;
+  std::int64_t OpenSize = -1;  // a regular file opened by name: its size then; -1 for anything else
 
+  std::size_t BlockSize = kDefaultBlockSize;  // set before the file is opened
+  bool MayReadAhead = true;                   // a large regular file may be read on a thread of its own
+
+  // The plain way: one block and its index, read in turn.
   std::unique_ptr<char[], BlockDeleter> Block;
-  std::size_t BlockSize = kDefaultBlockSize;
-  // Where the slow paths stand: the unread bytes of the block are [Begin, End). While a LineReader reads
-  // in the fast path, its own Begin runs ahead of this one.
-  std::size_t Begin = 0;
-  std::size_t End = 0;
-  bool SourceDone = false;       // no byte comes after the block: the physical end or a Ctrl-Z was met
-  bool LineFeedPending = false;  // a line ended with CR at the edge of the block: one LF may still follow
+  std::unique_ptr<std::uint32_t[]> Crs;
+  std::size_t BlockBytes = 0;  // the size of Block, its room for a scan not counted
+  // Or read ahead.
+  ReadAheadHandle Ahead;
+  bool SourceDone = false;  // no block comes after the last one taken: the physical end or a Ctrl-Z was met
 
   std::array<char, kMaxLineLength> Line{};  // a line that crossed the edge of a block
 
@@ -143,81 +109,62 @@ std::int64_t BytesAfterCtrlZ(const TextFile& file);
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);
 
+// Closes the file, and stops a reader thread.
 void CloseTextFile(TextFile& file);
 
+// Where the reading of a file stands: the current block, its index, and the next line in it.
 struct LineReader {
   TextFile* File = nullptr;
   const char* Block = nullptr;
-  std::size_t Begin = 0;  // the next unread byte of the block
-  // The end of what the fast path may read: the end of the bytes read, or Begin while a line feed may still
-  // be pending, so that the slow path reads on.
-  std::size_t End = 0;
+  const std::uint32_t* Crs = nullptr;  // the places of the block's CRs
+  std::size_t Begin = 0;               // the next unread byte of the block
+  std::size_t End = 0;                 // the end of the block's bytes, or the Ctrl-Z in it
+  std::size_t Next = 0;                // the first CR at or after Begin, as its number in Crs
+  std::size_t Quick = 0;               // the CRs the inline path may take: those with a byte after them
+  std::size_t CrCount = 0;             // all the block's CRs
+  bool LineFeedPending = false;        // a line ended with the block's last byte, a CR: one LF may follow
 };
 
 // The reader of a file just opened, before its first line.
 inline LineReader ReadLines(TextFile& file) {
-  return {&file, file.Block.get(), 0, 0};
+  LineReader reader;
+  reader.File = &file;
+  return reader;
 }
 
-// Where the slow paths leave the reader: its Begin and End. Two words, handed back in registers: a whole
-// reader handed back went through memory, and the compiler then kept the two numbers packed in a vector
-// register, which put a few cycles on every line's chain.
-struct ReaderPlace {
-  std::size_t Begin;
-  std::size_t End;
-};
-
-// The slow paths: brings the next block in or skips a pending line feed, then scans afresh; and reads the
-// next line, gathering it when it crosses the edge of the block, after which PlaceOf tells where the reader
-// stands. A read error ends the run (a Failure).
-ReaderPlace SettleReader(TextFile& file, std::size_t begin);
-std::string_view ReadLineSlowly(TextFile& file, std::size_t begin);
-
-inline ReaderPlace PlaceOf(const TextFile& file) {
-  return {file.Begin, file.LineFeedPending ? file.Begin : file.End};
-}
-
-inline void MoveReader(LineReader& reader, ReaderPlace place) {
-  reader.Begin = place.Begin;
-  reader.End = place.End;
-}
+// The slow paths, which take the reader and leave it where the reading stands next: brings the next block
+// in and skips a pending line feed (true when no further line can be read), and reads the next line,
+// gathering it when it crosses the edge of a block. A read error ends the run (a Failure).
+bool AtEndSlowly(LineReader& reader);
+std::string_view ReadLineSlowly(LineReader& reader);
 
 // True when no further line can be read.
 inline bool AtEnd(LineReader& reader) {
-  if (reader.Begin < reader.End) {
+  if (reader.Next < reader.Quick) {
     return false;
   }
-  MoveReader(reader, SettleReader(*reader.File, reader.Begin));
-  return reader.Begin == reader.End;
+  // The slow path works on a copy, so that the caller's reader never has its address taken and can stay in
+  // registers through the common case.
+  LineReader moved = reader;
+  const bool at_end = AtEndSlowly(moved);
+  reader = moved;
+  return at_end;
 }
 
 // The next line, up to 255 characters, and moves past its end. At the end of the file: the empty text.
 inline std::string_view ReadLine(LineReader& reader) {
-  // The common case: a line shorter than 64 characters, whose CR and the byte after it lie in the block.
-  // The carriage returns are looked for from the line's start, so that finding this line's end is no
-  // guess about which 64 bytes hold it.
-  if (reader.Begin < reader.End) {
-    // Bits past the end of the bytes read may stand for stale bytes of the block: a CR found there fails
-    // the test of its place below, and the slow path reads the line.
-    const std::uint64_t bits = CarriageReturnBits(reader.Block + reader.Begin);
-    if (bits != 0) {
-      const std::size_t cr = reader.Begin + static_cast<std::size_t>(std::countr_zero(bits));
-      if (cr + 1 < reader.End) {
-        const char* start = reader.Block + reader.Begin;
-        const std::size_t length = cr - reader.Begin;
-        // A branch, not arithmetic: nearly every line ends with CR LF, and the next line's start is then
-        // known before the byte after the CR is in.
-        if (reader.Block[cr + 1] == '\n') [[likely]] {
-          reader.Begin = cr + 2;
-        } else {
-          reader.Begin = cr + 1;
-        }
-        return {start, length};
-      }
-    }
+  // The common case: the line's CR is in the index, and the byte after it lies in the block. The next
+  // line's start depends only on that CR, not on this line's start.
+  if (reader.Next < reader.Quick) [[likely]] {
+    const std::size_t cr = reader.Crs[reader.Next++];
+    const char* start = reader.Block + reader.Begin;
+    const std::size_t length = cr - reader.Begin;
+    reader.Begin = cr + 1 + (reader.Block[cr + 1] == '\n' ? 1 : 0);
+    return {start, length < kMaxLineLength ? length : kMaxLineLength};
   }
-  const std::string_view line = ReadLineSlowly(*reader.File, reader.Begin);
-  MoveReader(reader, PlaceOf(*reader.File));
+  LineReader moved = reader;
+  const std::string_view line = ReadLineSlowly(moved);
+  reader = moved;
   return line;
 }
 

@@ -2,19 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "support/fixture.h"
 #include "support/reference_lines.h"
 
 namespace foncal {
 namespace {
 
-// All lines of the bytes, read as the log is read: test for the end, then read one line.
-std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size) {
-  TextFile file;
+// Where the bytes are read from: memory, a file read on the one thread, or a file read ahead on a thread
+// of its own (as a large log is).
+enum class Source { Memory, File, FileReadAhead };
+
+void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Source source,
+          const testing_support::TempDir& dir) {
   file.BlockSize = block_size;
-  OpenTextMemory(file, bytes, "test");
+  if (source == Source::Memory) {
+    OpenTextMemory(file, bytes, "test");
+    return;
+  }
+  dir.Write("log", bytes);
+  file.MayReadAhead = source == Source::FileReadAhead;
+  ASSERT_TRUE(OpenTextFile(file, dir.File("log"), "test"));
+  // A file larger than its block is read ahead when it may be.
+  EXPECT_EQ(file.Ahead != nullptr, file.MayReadAhead && bytes.size() > block_size);
+}
+
+// All lines of the bytes, read as the log is read: test for the end, then read one line.
+std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size, Source source = Source::Memory) {
+  const testing_support::TempDir dir;
+  TextFile file;
+  Open(file, bytes, block_size, source, dir);
   LineReader reader = ReadLines(file);
   std::vector<std::string> lines;
   while (!AtEnd(reader)) {
@@ -24,7 +45,11 @@ std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size)
   return lines;
 }
 
-class LineRules : public testing::TestWithParam<std::size_t> {};
+class LineRules : public testing::TestWithParam<std::tuple<std::size_t, Source>> {
+ protected:
+  std::size_t Block() const { return std::get<0>(GetParam()); }
+  Source From() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
   using Lines_ = std::vector<std::string>;
@@ -59,15 +84,15 @@ TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
       {std::string("\0\xFF\r\n", 4), {std::string("\0\xFF", 2)}},  // every byte is kept
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Lines(c.bytes, GetParam()), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Lines(c.bytes, Block(), From()), c.lines) << testing::PrintToString(c.bytes);
   }
 }
 
 TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
-  TextFile file;
-  file.BlockSize = GetParam();
+  const testing_support::TempDir dir;
   const std::string bytes = "first line\r\nsecond\r\n";
-  OpenTextMemory(file, bytes, "test");
+  TextFile file;
+  Open(file, bytes, Block(), From(), dir);
   LineReader reader = ReadLines(file);
   const std::string_view first = ReadLine(reader);
   EXPECT_FALSE(AtEnd(reader));
@@ -75,7 +100,9 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
 }
 
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
-INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules, testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules,
+                         testing::Combine(testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize),
+                                          testing::Values(Source::Memory, Source::File, Source::FileReadAhead)));
 
 using testing_support::ReferenceLines;
 
@@ -95,6 +122,9 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
     for (const std::size_t block :
          {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
       ASSERT_EQ(Lines(bytes, block), expected) << "round " << round << ", block " << block;
+      if (round % 10 == 0) {
+        ASSERT_EQ(Lines(bytes, block, Source::FileReadAhead), expected) << "round " << round << ", block " << block;
+      }
     }
   }
 }
@@ -129,32 +159,56 @@ TEST(TextFile, TheHeadKeepsTheFirstBytesWhateverTheBlockSize) {
   }
 }
 
-TEST(CarriageReturnBits, EveryScanFindsWhatTheBytewiseOneFinds) {
-  std::uint32_t seed = 4711;
-  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  std::vector<char> bytes(kScanWidth * 4);
-  for (int round = 0; round < 2000; ++round) {
-    for (char& c : bytes) {
-      const std::uint32_t r = next() >> 24;
-      c = r < 40 ? '\r' : static_cast<char>(r);  // every byte value, CR often
-    }
-    for (std::size_t at = 0; at + kScanWidth <= bytes.size(); at += 1 + next() % 7) {
-      const std::uint64_t expected = PortableCarriageReturnBits(bytes.data() + at);
-      EXPECT_EQ(CarriageReturnBits(bytes.data() + at), expected);
-#if defined(__SSE2__)
-      EXPECT_EQ(Sse2CarriageReturnBits(bytes.data() + at), expected);
-#endif
-    }
-  }
-  std::vector<char> all(kScanWidth, '\r');
-  EXPECT_EQ(CarriageReturnBits(all.data()), ~std::uint64_t{0});
-}
-
 TEST(TextFile, TheReadBlockStartsOnAPage) {
   TextFile file;
   OpenTextMemory(file, "a\r\n", "test");
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.Block.get()) % kBlockAlignment, 0u);
 }
+
+#if !defined(_WIN32)
+// A log that becomes shorter while it is read (cut by another program, or rotated in place): the read that
+// finds its end too soon is a read failure, whether the file is read ahead or not, and whether it is cut
+// to nothing or to within the bytes already read.
+TEST(TextFile, AFileThatShrinksWhileItIsReadCannotBeRead) {
+  std::string bytes;
+  while (bytes.size() < 3 * 1024 * 1024) {
+    bytes += "10:15:02  14-03-95  ++ Download     : NEWFILES.ZIP\r\n";
+  }
+  for (const Source source : {Source::File, Source::FileReadAhead}) {
+    for (const std::uintmax_t cut_to : {std::uintmax_t{0}, std::uintmax_t{2 * 1024 * 1024}}) {
+      const testing_support::TempDir dir;
+      TextFile file;
+      Open(file, bytes, kDefaultBlockSize, source, dir);
+      LineReader reader = ReadLines(file);
+      ASSERT_FALSE(AtEnd(reader));
+      ReadLine(reader);
+      std::filesystem::resize_file(dir.File("log"), cut_to);
+      try {
+        while (!AtEnd(reader)) {
+          ReadLine(reader);
+        }
+        ADD_FAILURE() << "no failure, cut to " << cut_to;
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.Line, "The File \"test\" cannot be read.");
+        EXPECT_EQ(failure.Detail, "test: it became shorter while it was read");
+      }
+    }
+  }
+}
+
+// A reader thread stopped in the middle of a file, as when a failure ends the run, is joined, not left
+// running (ThreadSanitizer and the test's own end would see it).
+TEST(TextFile, AFileClosedInTheMiddleStopsItsReader) {
+  const testing_support::TempDir dir;
+  const std::string bytes(4 * kDefaultBlockSize, 'x');
+  TextFile file;
+  Open(file, bytes, 1024, Source::FileReadAhead, dir);
+  LineReader reader = ReadLines(file);
+  ASSERT_FALSE(AtEnd(reader));
+  CloseTextFile(file);
+  EXPECT_EQ(file.Ahead, nullptr);
+}
+#endif
 
 TEST(TextFile, ADirectoryDoesNotOpen) {
   TextFile file;

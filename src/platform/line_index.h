@@ -1,0 +1,59 @@
+// Where the lines of a block end: the places of its carriage returns, found a block at a time.
+//
+// The reader hands a line on from where the last one ended to the next CR. Were that CR looked for from
+// each line's start, every line would wait on the scan of the one before it. Instead each block read is
+// scanned once, 64 bytes at a time as bit masks, and the place of every CR is written to an index; the
+// lines are then handed on from the index, and the next line's end is known before this one's text is
+// even looked at.
+//
+// The scan is chosen when the program starts, from what the processor can do: AVX2 where it has it, else
+// SSE2, which every x86-64 processor has, else a byte at a time. It is chosen at run time rather than when
+// the program is built, so that one build runs on every x86-64 machine and still takes the wider scan
+// where there is one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace foncal {
+
+// A block is read with this much room after its bytes, so that a scan of 64 bytes may run past its end.
+constexpr std::size_t kScanWidth = 64;
+// The index of a block holds one place more than it has bytes, and this many after it, which a scan may
+// write past the places it counts.
+constexpr std::size_t kIndexSlack = 8;
+
+// One bit for every CR among the 64 bytes from p, which must all be readable: one byte at a time, for any
+// processor.
+std::uint64_t PortableCarriageReturnBits(const char* p);
+
+// The places of the CRs among the first `count` bytes, in order, and how many there are. The bytes up to
+// count rounded up to 64 must be readable; the index must have room for count + kIndexSlack places.
+using CarriageReturnIndexer = std::size_t (*)(const char* bytes, std::size_t count, std::uint32_t* index);
+
+// The indexer this processor runs best: the one every call of IndexCarriageReturns makes.
+CarriageReturnIndexer ChosenIndexer();
+inline std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint32_t* index) {
+  return ChosenIndexer()(bytes, count, index);
+}
+
+// Where the file ends among the `count` bytes of a block (at the first Ctrl-Z, or their end) and the places
+// of the CRs before it, with the chosen indexer, and whether a LF lies before it, when asked. The block needs
+// the room and the index the slack above.
+struct BlockLines {
+  std::size_t End = 0;
+  bool CtrlZ = false;
+  std::size_t CrCount = 0;
+  bool LineFeed = false;
+};
+BlockLines IndexBlock(const char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed);
+
+// Every indexer this processor can run, by name, for the tests and the benchmark: the byte-at-a-time one
+// first. Ends with a null entry.
+struct NamedIndexer {
+  const char* Name;
+  CarriageReturnIndexer Index;
+};
+const NamedIndexer* AvailableIndexers();
+
+}  // namespace foncal

@@ -1,0 +1,55 @@
+// Reading a file ahead of the pass, on a thread of its own.
+//
+// The pass over a large log spends as long waiting for the kernel to copy the file as it spends on the
+// lines. A reader thread copies the next blocks while the pass works on the current one: it reads each
+// block into a ring of a few blocks, finds where the file ends in it (its end or a Ctrl-Z) and where its
+// lines end (line_index.h), and hands it on. The pass takes the blocks in order and gives each back when it
+// is done with it, so the reader never writes a block the pass still reads, and the memory stays that of
+// the ring whatever the size of the file.
+//
+// The thread is the standard library's. It is joined when the reading stops: at the end of the file, on a
+// read error, and whenever the file is closed, an exception on its way out included, so that no thread
+// outlives the reading. The pass and the thread share only the ring, guarded by one mutex.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace foncal {
+
+// A block as it was read. Bytes holds Read bytes from the file; End is where the file ends in them
+// (at a Ctrl-Z, when CtrlZ) or Read; Crs the places of the CRs before End, CrCount of them. ReadFailed: the
+// read failed, or the file ended before the size it had when it was opened (it shrank while it was read).
+struct SourceBlock {
+  const char* Bytes = nullptr;
+  std::size_t Read = 0;
+  std::size_t End = 0;
+  const std::uint32_t* Crs = nullptr;
+  std::size_t CrCount = 0;
+  bool CtrlZ = false;
+  bool LineFeed = false;  // a LF lies before End (looked for until one is found)
+  bool ReadFailed = false;
+  bool Shrank = false;  // ReadFailed because the file ended before its size when it was opened
+};
+
+constexpr std::size_t kSourceBlocks = 4;
+
+struct ReadAhead;
+struct ReadAheadDeleter {
+  void operator()(ReadAhead* ahead) const;  // stops the reader first
+};
+using ReadAheadHandle = std::unique_ptr<ReadAhead, ReadAheadDeleter>;
+
+// Starts reading the open file ahead in blocks of block_size bytes; null when no thread could be started,
+// and the file is then read the plain way. `size` is the file's size when it was opened.
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, std::int64_t size);
+
+// The next block, once the reader has it; the block taken before is given back to the reader. After a
+// block with CtrlZ, ReadFailed or no bytes, no further block comes.
+SourceBlock NextAheadBlock(ReadAhead& ahead);
+
+// Stops the reader and joins it; the blocks are then no longer valid.
+void StopReadAhead(ReadAhead& ahead);
+
+}  // namespace foncal
