@@ -47,7 +47,9 @@ TEST(IndexCarriageReturns, EveryIndexerFindsWhatALookAtEachByteFinds) {
 }
 
 TEST(IndexBlock, TheFileEndsAtTheFirstCtrlZ) {
-  std::string bytes = "a\r\nb\x1A" "c\r\nd\n";
+  std::string bytes =
+      "a\r\nb\x1A"
+      "c\r\nd\n";
   bytes.resize(bytes.size() + kScanWidth);
   std::vector<std::uint32_t> index(bytes.size() + kIndexSlack);
   const BlockLines lines = IndexBlock(bytes.data(), 10, index.data(), true);

@@ -156,11 +156,9 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   file.OpenSize = RegularFileSize(file.Fd);
   const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
   const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
-#if !defined(_WIN32)
   if (file.MayReadAhead && large) {
     file.Ahead = StartReadAhead(file.Fd, block_size, file.OpenSize);
   }
-#endif
   if (file.Ahead) {
     StartReading(file, name, 0);
   } else {

@@ -32,7 +32,8 @@ void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Sour
 }
 
 // All lines of the bytes, read as the log is read: test for the end, then read one line.
-std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size, Source source = Source::Memory) {
+std::vector<std::string> Lines(const std::string& bytes, std::size_t block_size,
+                               Source source = Source::Memory) {
   const testing_support::TempDir dir;
   TextFile file;
   Open(file, bytes, block_size, source, dir);
@@ -102,7 +103,8 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules,
                          testing::Combine(testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize),
-                                          testing::Values(Source::Memory, Source::File, Source::FileReadAhead)));
+                                          testing::Values(Source::Memory, Source::File,
+                                                          Source::FileReadAhead)));
 
 using testing_support::ReferenceLines;
 
@@ -123,7 +125,8 @@ TEST(TextFile, RandomBytesReadAsTheRulesSayWhateverTheBlockSize) {
          {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{100}, kDefaultBlockSize}) {
       ASSERT_EQ(Lines(bytes, block), expected) << "round " << round << ", block " << block;
       if (round % 10 == 0) {
-        ASSERT_EQ(Lines(bytes, block, Source::FileReadAhead), expected) << "round " << round << ", block " << block;
+        ASSERT_EQ(Lines(bytes, block, Source::FileReadAhead), expected)
+            << "round " << round << ", block " << block;
       }
     }
   }
