@@ -15,8 +15,15 @@
 #include "support/fixture.h"
 
 // While this is not 0, every allocation of at least this many bytes fails: the way to make a run meet
-// std::bad_alloc. It replaces the allocation functions of this test program only.
+// std::bad_alloc. It replaces the allocation functions of this test program only, and not under
+// ThreadSanitizer, whose runtime has its own and takes no others.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FONCAL_NO_ALLOCATION_FAULTS 1
+#endif
+#endif
 static std::size_t fail_allocations_from = 0;
+#if !defined(FONCAL_NO_ALLOCATION_FAULTS)
 
 void* operator new(std::size_t size) {
   if (fail_allocations_from != 0 && size >= fail_allocations_from) {
@@ -73,6 +80,7 @@ void operator delete[](void* memory) noexcept {
 void operator delete[](void* memory, std::size_t) noexcept {
   std::free(memory);
 }
+#endif
 
 namespace foncal {
 namespace {
@@ -82,6 +90,9 @@ using testing_support::FileNumber;
 TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
   const std::filesystem::path log =
       std::filesystem::path(testing::TempDir()) / ("foncal_driver_" + std::to_string(FileNumber()) + ".log");
+#if defined(FONCAL_NO_ALLOCATION_FAULTS)
+  GTEST_SKIP() << "no allocation faults under ThreadSanitizer";
+#endif
   std::ofstream(log) << "10:15:02  14-03-95  Online\r\n";
   std::string out_bytes;
   std::string error_bytes;

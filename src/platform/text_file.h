@@ -13,8 +13,8 @@
 // ReadLine.
 //
 // A large regular file is read ahead on a thread of its own (read_ahead.h), so that the kernel's copy of
-// the next blocks overlaps the work on this one. Standard input, pipes, devices, a small file, the bytes
-// held in memory, and every file on Windows are read in turn on the one thread, a block at a time.
+// the next blocks, and the finding of their CRs, overlap the work on this one. Standard input, pipes,
+// devices, a small file and the bytes held in memory are read in turn on the one thread, a block at a time.
 //
 // The file (TextFile) is only the source of the blocks. Where the reading stands is held in one place, the
 // LineReader: a plain value over the current block. The common case, a line that lies wholly in the block,

@@ -138,5 +138,27 @@ TEST(Report, TheShippedSample) {
   EXPECT_EQ(result.Out, expected);
 }
 
+// A log of several MiB is read ahead on a reader thread; the same bytes from standard input are read on the
+// one thread. Both give the same report, and a Ctrl-Z deep in the file ends it in both.
+TEST(Report, ALargeLogReadAheadGivesTheReportOfTheSameBytesReadInTurn) {
+  std::string log;
+  const char* names[] = {"Night Owl BBS", "The Keep", "Harbour Lights"};
+  const char* speeds[] = {"2400-N81", "9600-N81", "38400-N81"};
+  for (int call = 0; log.size() < 3 * 1024 * 1024; ++call) {
+    log += LogCall(names[call % 3], speeds[call % 3 == 1 ? 0 : call % 3],
+                   "00:0" + std::to_string(call % 10) + ":30", call < 20000 ? "01-12-93" : "02-12-93");
+  }
+  for (const bool ctrl_z : {false, true}) {
+    TempDir dir;
+    dir.Write("QMODEM.LOG", ctrl_z ? log.substr(0, 2 * 1024 * 1024 + 17) + "\x1A" + log : log);
+    dir.Write("FCTAXES", "NIGHT OWL BBS,0.35,3\r\nTHE KEEP,0.2,1\r\n");
+    const Result ahead = RunIn(dir.Path, {"QMODEM.LOG"});
+    const Result in_turn = RunIn(dir.Path, {"-"}, FONCAL_PROGRAM, "", dir.File("QMODEM.LOG"));
+    EXPECT_EQ(ahead.ExitCode, 0) << ahead.Err;
+    EXPECT_NE(ahead.Out.find("Night Owl BBS"), std::string::npos);
+    EXPECT_EQ(ahead.Out, in_turn.Out);
+  }
+}
+
 }  // namespace
 }  // namespace foncal::testing_support
