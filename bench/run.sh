@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The speed benchmark: builds the release program, generates a realistic log once (about 1 GiB unless a size
-# in bytes is given), warms the page cache, and times foncal and `wc -l` on the same file, paired in one
-# hyperfine run with warm-up. Prints both medians, their ratio, foncal's peak resident memory, and the time of
-# a small log.
+# in bytes is given) and a 100 MB one, and times foncal and `wc -l` on the same file, paired in one hyperfine
+# run with warm-up. The page cache matters, so the large log is timed in two states: just written (the file
+# sits in small pages) and evicted then read back with `cat` (it sits mostly in large folios). Then the
+# 100 MB log, and the large log through a pipe (`cat log | foncal -`). Each prints both medians, their ratio
+# and foncal's peak resident memory; last, the time of a small log.
 #
 #   bash bench/run.sh [BYTES]
 set -euo pipefail
@@ -16,13 +18,15 @@ mkdir -p "$out"
 cmake --workflow --preset release >/dev/null
 cmake --build build/release --target foncal_loggen >/dev/null
 program=build/release/foncal
-log="$out/bench-$bytes.log"
 tariffs="$out/FCTAXES"
-if [ ! -f "$log" ] || [ ! -f "$tariffs" ]; then
-  echo "generating $log ..."
-  build/release/foncal_loggen 1 "$bytes" "$log" "$tariffs"
-fi
-cat "$log" > /dev/null
+log="$out/bench-$bytes.log"
+medium="$out/bench-100000000.log"
+for file in "$log:$bytes" "$medium:100000000"; do
+  if [ ! -f "${file%%:*}" ] || [ ! -f "$tariffs" ]; then
+    echo "generating ${file%%:*} ..."
+    build/release/foncal_loggen 1 "${file##*:}" "${file%%:*}" "$tariffs"
+  fi
+done
 
 # For each command given, one line: the median of its wall times over `runs` runs, in seconds, and the means
 # of its user and system times ("-" without hyperfine). With hyperfine the commands run paired in one
@@ -43,22 +47,58 @@ for result in json.load(open(sys.argv[1]))["results"]:
   fi
 }
 
-read -r wc_median wc_user wc_system foncal_median foncal_user foncal_system \
-  < <(medians "wc -l $log" "$program $log /P$tariffs" | paste -sd ' ')
-peak_kib=$(/usr/bin/time -v "$program" "$log" "/P$tariffs" 2>&1 > /dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }')
-small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)
+peak_mib() {
+  /usr/bin/time -v "$@" 2>&1 > /dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); printf "%.1f", $2 / 1024 }'
+}
 
-echo "log:                $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
-# The user and system times show where the time goes: the system time is the kernel copying the file,
-# the same for both; the user time is foncal's own work.
 cpu() {
   [ "$1" = - ] || awk -v u="$1" -v s="$2" 'BEGIN { printf " (mean user %.3f s, system %.3f s)", u, s }'
 }
-awk -v w="$wc_median" -v f="$foncal_median" -v m="$peak_kib" -v s="$small_median" \
-  -v wcpu="$(cpu "$wc_user" "$wc_system")" -v fcpu="$(cpu "$foncal_user" "$foncal_system")" 'BEGIN {
-  printf "wc -l median:       %.3f s%s\n", w, wcpu
-  printf "foncal median:      %.3f s%s\n", f, fcpu
-  printf "ratio foncal/wc:    %.2f (target 2.0 at most)\n", f / w
-  printf "foncal peak memory: %.1f MiB (target 16 MiB at most)\n", m / 1024
-  printf "small log median:   %.1f ms (examples/QMODEM.LOG)\n", s * 1000
-}'
+
+# One paired run of `wc -l` and foncal, as the two commands given, and its lines of the report.
+pair() {
+  local title=$1 wc_command=$2 foncal_command=$3 peak=$4
+  local wc_median wc_user wc_system foncal_median foncal_user foncal_system
+  read -r wc_median wc_user wc_system foncal_median foncal_user foncal_system \
+    < <(medians "$wc_command" "$foncal_command" | paste -sd ' ')
+  awk -v t="$title" -v w="$wc_median" -v f="$foncal_median" -v m="$peak" \
+    -v wcpu="$(cpu "$wc_user" "$wc_system")" -v fcpu="$(cpu "$foncal_user" "$foncal_system")" 'BEGIN {
+    printf "%s\n", t
+    printf "  wc -l median:       %.3f s%s\n", w, wcpu
+    printf "  foncal median:      %.3f s%s\n", f, fcpu
+    printf "  ratio foncal/wc:    %.2f (target 1.2 at most)\n", f / w
+    printf "  foncal peak memory: %s MiB (target 24 MiB at most)\n", m
+  }'
+}
+
+# Drops the file from the page cache (posix_fadvise DONTNEED), then reads it back with cat.
+evict_and_read_back() {
+  python3 -c 'import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+os.close(fd)' "$1"
+  cat "$1" > /dev/null
+}
+
+echo "log:    $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
+echo "medium: $medium ($(stat -c %s "$medium") bytes)"
+
+# Just written: a fresh copy of the log, read by nothing yet but the page cache that the copy filled.
+fresh="$out/fresh.log"
+cp "$log" "$fresh"
+pair "large log, just written (small pages)" "wc -l $fresh" "$program $fresh /P$tariffs" \
+  "$(peak_mib "$program" "$fresh" "/P$tariffs")"
+rm -f "$fresh"
+
+evict_and_read_back "$log"
+pair "large log, evicted and read back (large folios)" "wc -l $log" "$program $log /P$tariffs" \
+  "$(peak_mib "$program" "$log" "/P$tariffs")"
+
+cat "$medium" > /dev/null
+pair "100 MB log" "wc -l $medium" "$program $medium /P$tariffs" "$(peak_mib "$program" "$medium" "/P$tariffs")"
+
+pair "large log through a pipe" "sh -c 'cat $log | wc -l'" "sh -c 'cat $log | $program - /P$tariffs'" \
+  "$(peak_mib sh -c "cat $log | $program - /P$tariffs")"
+
+small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)
+awk -v s="$small_median" 'BEGIN { printf "small log median:     %.1f ms (examples/QMODEM.LOG)\n", s * 1000 }'
