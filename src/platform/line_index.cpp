@@ -84,12 +84,7 @@ std::size_t Sse2Index(const char* bytes, std::size_t count, std::uint32_t* index
 
 [[gnu::target("avx2,bmi,popcnt")]] std::size_t Avx2Index(const char* bytes, std::size_t count,
                                                          std::uint32_t* index) {
-  std::size_t found = 0;
-  for (std::size_t at = 0; at < count; at += 64) {
-    found +=
-        WritePlaces(KeptBits(Avx2Bits(bytes + at), at, count), static_cast<std::uint32_t>(at), index + found);
-  }
-  return found;
+  return IndexWith<Avx2Bits>(bytes, count, index);
 }
 
 #endif
