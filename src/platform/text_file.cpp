@@ -139,6 +139,33 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
   }
 }
 
+// The line crosses the edge of the block, or runs to the end of the file: gathered into the line buffer.
+// Apart from the other slow paths, so that the fuzz run can tell that it was reached.
+[[gnu::noinline]] std::string_view GatherLine(LineReader& reader) {
+  char* gathered = reader.File->Line.data();
+  std::size_t length = 0;
+  const auto keep = [&](std::size_t from, std::size_t to) {
+    const std::size_t kept = std::min(to - from, kMaxLineLength - length);
+    if (kept > 0) {
+      std::memcpy(gathered + length, reader.Block + from, kept);
+      length += kept;
+    }
+  };
+  keep(reader.Begin, reader.End);
+  while (TakeNextBlock(reader)) {
+    if (reader.CrCount > 0) {
+      const std::size_t cr = reader.Crs[0];
+      keep(0, cr);
+      reader.Next = 1;
+      PassCarriageReturn(reader, cr);
+      break;
+    }
+    keep(0, reader.End);
+    reader.Begin = reader.End;
+  }
+  return {gathered, length};
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -228,29 +255,7 @@ std::string_view ReadLineSlowly(LineReader& reader) {
     return line;
   }
 
-  // The line crosses the edge of the block, or runs to the end of the file: gather it.
-  char* gathered = reader.File->Line.data();
-  std::size_t length = 0;
-  const auto keep = [&](std::size_t from, std::size_t to) {
-    const std::size_t kept = std::min(to - from, kMaxLineLength - length);
-    if (kept > 0) {
-      std::memcpy(gathered + length, reader.Block + from, kept);
-      length += kept;
-    }
-  };
-  keep(reader.Begin, reader.End);
-  while (TakeNextBlock(reader)) {
-    if (reader.CrCount > 0) {
-      const std::size_t cr = reader.Crs[0];
-      keep(0, cr);
-      reader.Next = 1;
-      PassCarriageReturn(reader, cr);
-      break;
-    }
-    keep(0, reader.End);
-    reader.Begin = reader.End;
-  }
-  return {gathered, length};
+  return GatherLine(reader);
 }
 
 }  // namespace foncal
