@@ -59,29 +59,10 @@ constexpr char kHostStarted[] = "********** HOST STARTED **********";
 constexpr char kHostEnded[] = "*********** HOST ENDED ***********";
 constexpr char kElapsedOnline[] = "Elapsed Online";
 
-// The marker's length is known when this is compiled, so the comparison is a few word compares, made
-// here rather than by a call of memcmp: every field line of the log is compared to its end.
+// The marker's length is known when this is compiled, so the comparison is a few word compares.
 template <std::size_t N>
 bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
-  constexpr std::size_t kLength = N - 1;
-  if (from_marker_column.size() < kLength) {
-    return false;
-  }
-  const char* text = from_marker_column.data();
-  std::uint64_t differs = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= kLength; at += 8) {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::memcpy(&a, text + at, 8);
-    std::memcpy(&b, marker + at, 8);
-    differs |= a ^ b;
-  }
-  for (; at < kLength; ++at) {
-    differs |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at]) ^
-                                          static_cast<unsigned char>(marker[at]));
-  }
-  return differs == 0;
+  return from_marker_column.size() >= N - 1 && std::memcmp(from_marker_column.data(), marker, N - 1) == 0;
 }
 
 // The first eight characters of a marker as one little-endian word; "Online" fills six of them.

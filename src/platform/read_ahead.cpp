@@ -13,22 +13,11 @@
 
 namespace foncal {
 
-namespace {
-
-constexpr std::size_t kAlignment = 4096;  // the kernel copies into a page-aligned buffer fastest
-
-struct AlignedDeleter {
-  void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{kAlignment}); }
-};
-
-}  // namespace
-
 struct ReadAhead {
   int Fd = -1;
   std::size_t BlockSize = 0;
-  std::int64_t Size = -1;
 
-  std::array<std::unique_ptr<char[], AlignedDeleter>, kSourceBlocks> Bytes;
+  std::array<std::unique_ptr<char[], BlockDeleter>, kSourceBlocks> Bytes;
   std::array<std::unique_ptr<std::uint32_t[]>, kSourceBlocks> Crs;
   std::array<SourceBlock, kSourceBlocks> Blocks;
 
@@ -48,7 +37,6 @@ namespace {
 
 // The reader thread: fills the ring in order until the file ends, a read fails, or the pass stops it.
 void ReadBlocks(ReadAhead& ahead) {
-  std::uint64_t total = 0;
   bool line_feed_seen = false;
   for (std::uint64_t n = 0;; ++n) {
     {
@@ -67,15 +55,12 @@ void ReadBlocks(ReadAhead& ahead) {
     block.ReadFailed = got < 0;
     if (got > 0) {
       block.Read = static_cast<std::size_t>(got);
-      total += block.Read;
       const BlockLines lines = IndexBlock(bytes, block.Read, ahead.Crs[slot].get(), !line_feed_seen);
       block.End = lines.End;
       block.CtrlZ = lines.CtrlZ;
       block.CrCount = lines.CrCount;
       block.LineFeed = lines.LineFeed;
       line_feed_seen |= lines.LineFeed;
-    } else if (got == 0 && ahead.Size >= 0 && total < static_cast<std::uint64_t>(ahead.Size)) {
-      block.ReadFailed = block.Shrank = true;  // what was read is not the whole log
     }
     const bool last = block.Read == 0 || block.CtrlZ;
     {
@@ -93,14 +78,13 @@ void ReadBlocks(ReadAhead& ahead) {
 
 }  // namespace
 
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, std::int64_t size) {
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size) {
   ReadAheadHandle ahead(new ReadAhead);
   ahead->Fd = fd;
   ahead->BlockSize = block_size;
-  ahead->Size = size;
   for (std::size_t i = 0; i < kSourceBlocks; ++i) {
     // Zeroed, so that a scan past the bytes read never looks at memory nobody wrote.
-    ahead->Bytes[i].reset(new (std::align_val_t{kAlignment}) char[block_size + kScanWidth]());
+    ahead->Bytes[i].reset(new (std::align_val_t{kBlockAlignment}) char[block_size + kScanWidth]());
     ahead->Crs[i] = std::make_unique<std::uint32_t[]>(block_size + kIndexSlack);
   }
   try {

@@ -15,12 +15,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace foncal {
 
+// A block is read into a buffer that starts on a page: the kernel copies a file into a page-aligned buffer
+// several times faster than into one a few bytes off.
+constexpr std::size_t kBlockAlignment = 4096;
+
+struct BlockDeleter {
+  void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kBlockAlignment}); }
+};
+
 // A block as it was read. Bytes holds Read bytes from the file; End is where the file ends in them
-// (at a Ctrl-Z, when CtrlZ) or Read; Crs the places of the CRs before End, CrCount of them. ReadFailed: the
-// read failed, or the file ended before the size it had when it was opened (it shrank while it was read).
+// (at a Ctrl-Z, when CtrlZ) or Read; Crs the places of the CRs before End, CrCount of them.
 struct SourceBlock {
   const char* Bytes = nullptr;
   std::size_t Read = 0;
@@ -30,7 +38,6 @@ struct SourceBlock {
   bool CtrlZ = false;
   bool LineFeed = false;  // a LF lies before End (looked for until one is found)
   bool ReadFailed = false;
-  bool Shrank = false;  // ReadFailed because the file ended before its size when it was opened
 };
 
 constexpr std::size_t kSourceBlocks = 4;
@@ -42,8 +49,8 @@ struct ReadAheadDeleter {
 using ReadAheadHandle = std::unique_ptr<ReadAhead, ReadAheadDeleter>;
 
 // Starts reading the open file ahead in blocks of block_size bytes; null when no thread could be started,
-// and the file is then read the plain way. `size` is the file's size when it was opened.
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, std::int64_t size);
+// and the file is then read the plain way.
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size);
 
 // The next block, once the reader has it; the block taken before is given back to the reader. After a
 // block with CtrlZ, ReadFailed or no bytes, no further block comes.

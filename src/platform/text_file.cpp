@@ -47,10 +47,6 @@ SourceBlock ReadPlainBlock(TextFile& file) {
       return block;
     }
     block.Read = static_cast<std::size_t>(got);
-    // A file that ends before the size it had when it was opened has shrunk while it was read: what was read
-    // is not the whole log.
-    block.ReadFailed = block.Shrank =
-        got == 0 && file.OpenSize >= 0 && file.SourceRead < static_cast<std::uint64_t>(file.OpenSize);
   } else {
     block.Read = std::min(file.BlockBytes, file.Memory.size() - file.MemoryPos);
     if (block.Read > 0) {
@@ -72,10 +68,14 @@ SourceBlock NextSourceBlock(TextFile& file) {
     return {};
   }
   const SourceBlock block = file.Ahead ? NextAheadBlock(*file.Ahead) : ReadPlainBlock(file);
-  if (block.ReadFailed) {
+  // A file that ends before the size it had when it was opened has shrunk while it was read: what was read
+  // is not the whole log.
+  const bool shrank = !block.ReadFailed && block.Read == 0 && file.OpenSize >= 0 &&
+                      file.SourceRead < static_cast<std::uint64_t>(file.OpenSize);
+  if (block.ReadFailed || shrank) {
     file.SourceDone = true;
     Failure failure = FileCannotBeRead(file.Name, file.ErrorName);
-    if (block.Shrank) {
+    if (shrank) {
       failure.Detail = file.ErrorName + ": it became shorter while it was read";
     }
     throw failure;
@@ -184,7 +184,7 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
   const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
   if (file.MayReadAhead && large) {
-    file.Ahead = StartReadAhead(file.Fd, block_size, file.OpenSize);
+    file.Ahead = StartReadAhead(file.Fd, block_size);
   }
   if (file.Ahead) {
     StartReading(file, name, 0);

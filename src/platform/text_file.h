@@ -38,13 +38,6 @@ namespace foncal {
 
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kDefaultBlockSize = 256 * 1024;
-// The read block starts on a page: the kernel copies a file into a page-aligned buffer several times faster
-// than into one a few bytes off.
-constexpr std::size_t kBlockAlignment = 4096;
-
-struct BlockDeleter {
-  void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kBlockAlignment}); }
-};
 
 constexpr std::size_t kHeadSize = 8192;
 
