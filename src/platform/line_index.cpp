@@ -89,19 +89,6 @@ std::size_t Sse2Index(const char* bytes, std::size_t count, std::uint32_t* index
 
 #endif
 
-constexpr std::array<NamedIndexer, 4> MakeIndexers() {
-  std::array<NamedIndexer, 4> all{};
-  std::size_t n = 0;
-  all[n++] = {"bytewise", PortableIndex};
-#if defined(__SSE2__)
-  all[n++] = {"sse2", Sse2Index};
-#endif
-#if defined(FONCAL_AVX2)
-  all[n++] = {"avx2", Avx2Index};
-#endif
-  return all;
-}
-
 #if defined(FONCAL_AVX2)
 bool HasAvx2() {
   __builtin_cpu_init();
@@ -151,14 +138,15 @@ BlockLines IndexBlock(const char* bytes, std::size_t count, std::uint32_t* index
 
 const NamedIndexer* AvailableIndexers() {
   static const std::array<NamedIndexer, 4> all = [] {
-    std::array<NamedIndexer, 4> found = MakeIndexers();
+    std::array<NamedIndexer, 4> found{};  // ends with a null entry
+    std::size_t n = 0;
+    found[n++] = {"bytewise", PortableIndex};
+#if defined(__SSE2__)
+    found[n++] = {"sse2", Sse2Index};
+#endif
 #if defined(FONCAL_AVX2)
-    if (!HasAvx2()) {
-      for (NamedIndexer& indexer : found) {
-        if (indexer.Index == Avx2Index) {
-          indexer = {};
-        }
-      }
+    if (HasAvx2()) {
+      found[n++] = {"avx2", Avx2Index};
     }
 #endif
     return found;

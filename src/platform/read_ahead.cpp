@@ -17,9 +17,9 @@ struct ReadAhead {
   int Fd = -1;
   std::size_t BlockSize = 0;
 
-  std::array<std::unique_ptr<char[], BlockDeleter>, kSourceBlocks> Bytes;
-  std::array<std::unique_ptr<std::uint32_t[]>, kSourceBlocks> Crs;
-  std::array<SourceBlock, kSourceBlocks> Blocks;
+  std::array<std::unique_ptr<char[], BlockDeleter>, kAheadBlocks> Bytes;
+  std::array<std::unique_ptr<std::uint32_t[]>, kAheadBlocks> Crs;
+  std::array<SourceBlock, kAheadBlocks> Blocks;
 
   // Guarded by Lock: the blocks filled so far, the blocks the pass has given back, and whether to stop.
   std::mutex Lock;
@@ -41,12 +41,12 @@ void ReadBlocks(ReadAhead& ahead) {
   for (std::uint64_t n = 0;; ++n) {
     {
       std::unique_lock lock(ahead.Lock);
-      ahead.Changed.wait(lock, [&] { return ahead.Stop || n - ahead.GivenBack < kSourceBlocks; });
+      ahead.Changed.wait(lock, [&] { return ahead.Stop || n - ahead.GivenBack < kAheadBlocks; });
       if (ahead.Stop) {
         return;
       }
     }
-    const std::size_t slot = n % kSourceBlocks;
+    const std::size_t slot = n % kAheadBlocks;
     char* bytes = ahead.Bytes[slot].get();
     const long got = ReadBytes(ahead.Fd, bytes, ahead.BlockSize);
     SourceBlock block;
@@ -82,7 +82,7 @@ ReadAheadHandle StartReadAhead(int fd, std::size_t block_size) {
   ReadAheadHandle ahead(new ReadAhead);
   ahead->Fd = fd;
   ahead->BlockSize = block_size;
-  for (std::size_t i = 0; i < kSourceBlocks; ++i) {
+  for (std::size_t i = 0; i < kAheadBlocks; ++i) {
     // Zeroed, so that a scan past the bytes read never looks at memory nobody wrote.
     ahead->Bytes[i].reset(new (std::align_val_t{kBlockAlignment}) char[block_size + kScanWidth]());
     ahead->Crs[i] = std::make_unique<std::uint32_t[]>(block_size + kIndexSlack);
@@ -105,7 +105,7 @@ SourceBlock NextAheadBlock(ReadAhead& ahead) {
   if (ahead.Filled == ahead.Taken) {
     return {};  // asked again after the last block: nothing more comes
   }
-  return ahead.Blocks[ahead.Taken++ % kSourceBlocks];
+  return ahead.Blocks[ahead.Taken++ % kAheadBlocks];
 }
 
 void StopReadAhead(ReadAhead& ahead) {

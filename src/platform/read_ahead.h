@@ -40,7 +40,7 @@ struct SourceBlock {
   bool ReadFailed = false;
 };
 
-constexpr std::size_t kSourceBlocks = 4;
+constexpr std::size_t kAheadBlocks = 4;
 
 struct ReadAhead;
 struct ReadAheadDeleter {
