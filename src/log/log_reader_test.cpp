@@ -17,7 +17,8 @@ struct FilterRun {
   PeriodSeen period;
 };
 
-FilterRun Filter(const std::string& log, const char* first_day, const char* last_day) {
+FilterRun Filter(const std::string& log, const char* first_day, const char* last_day,
+                 const LogLayout& layout = {}) {
   FilterRun run;
   PeriodBounds bounds;
   bounds.FirstDay = first_day ? DateTextToPacked(first_day) : 0;
@@ -25,9 +26,9 @@ FilterRun Filter(const std::string& log, const char* first_day, const char* last
   TextFile file;
   OpenTextMemory(file, log, "log");
   LineReader lines = ReadLines(file);
-  DateCache cache;
+  DateCache cache = DateCacheFor(layout);
   while (!AtEnd(lines)) {
-    run.handed_on.emplace_back(ReadLogLine(lines, bounds, run.period, cache));
+    run.handed_on.emplace_back(ReadLogLine(lines, bounds, run.period, cache, layout));
   }
   return run;
 }
@@ -82,6 +83,48 @@ TEST(PeriodFilter, BoundsAreInclusiveAndEachIsLookedAtAlone) {
     }
     EXPECT_EQ(run.period.EarliestDate, c.earliest ? DateTextToPacked(c.earliest) : kNoDateYet);
     EXPECT_EQ(run.period.LatestDate, c.latest ? DateTextToPacked(c.latest) : 0);
+  }
+}
+
+LogLayout LayoutOf(const char* date_picture) {
+  return MakeLogLayout(*ReadDatePicture(date_picture), 8);
+}
+
+// Consecutive lines with the same date text are dated once; every character of the date text decides
+// whether the next line is the same, and a line with the text the cache starts from is dated too.
+TEST(PeriodFilter, EachNewDateTextIsLookedAt) {
+  const std::string nuls(8, '\0');
+  const std::string undated = "10:15:02  " + nuls + "  Online\r\n";
+  struct Case {
+    const char* What;
+    std::string Log;
+    LogLayout Layout;
+    std::vector<bool> Counts;
+    const char* Earliest;
+    const char* Latest;
+  };
+  const Case cases[] = {
+      {"the year's last digit", Dated("01-01-94") + Dated("01-01-95"), {}, {true, true}, "01-01-94",
+       "01-01-95"},
+      {"the day's first digit", Dated("01-01-94") + Dated("11-01-94"), {}, {true, true}, "01-01-94",
+       "11-01-94"},
+      {"characters 9 and 10 of a wide date", Dated("14/03/1995") + Dated("14/03/1996"),
+       LayoutOf("dd/mm/yyyy"), {true, true}, "14-03-95", "14-03-96"},
+      {"an undated line after a dated one", Dated("14-03-95") + undated, {}, {true, false}, "14-03-95",
+       "14-03-95"},
+      // Without separators every line is dated, the first one too, whatever its text: NULs read as 0,
+      // the year 2000.
+      {"a first line of NULs, no separators", undated + Dated("140395"), LayoutOf("ddmmyy"), {true, true},
+       "14-03-95", "00-00-00"},
+  };
+  for (const Case& c : cases) {
+    const FilterRun run = Filter(c.Log, nullptr, nullptr, c.Layout);
+    ASSERT_EQ(run.handed_on.size(), c.Counts.size()) << c.What;
+    for (std::size_t i = 0; i < c.Counts.size(); ++i) {
+      EXPECT_EQ(!run.handed_on[i].empty(), c.Counts[i]) << c.What << ", line " << i + 1;
+    }
+    EXPECT_EQ(run.period.EarliestDate, DateTextToPacked(c.Earliest)) << c.What;
+    EXPECT_EQ(run.period.LatestDate, DateTextToPacked(c.Latest)) << c.What;
   }
 }
 

@@ -38,6 +38,11 @@ TEST(ParseInteger, ReadsExactlyTheWholeText) {
       {"-", std::nullopt},
       {"$", std::nullopt},
       {"$G", std::nullopt},
+      {"$1g", std::nullopt},  // only 0-9, A-F and a-f are hexadecimal digits
+      {"$1G", std::nullopt},
+      {"$1@", std::nullopt},
+      {"$1`", std::nullopt},
+      {"$af", 175},
       {"\t1", std::nullopt},
       {"1.0", std::nullopt},
   };

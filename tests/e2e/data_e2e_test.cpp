@@ -26,6 +26,17 @@ TEST(DataOutput, TheSampleGivesTheGoldenFiles) {
             ReadAll(kExamples + "/REPORT.CSV"));
 }
 
+// Without /C the default tariff is no price for no period, one unit a charge: the boards the tariff file
+// does not name cost nothing, and no figure of theirs is NaN or a division by zero.
+TEST(DataOutput, WithoutCTheDefaultTariffIsFreeWithOneUnitPerCharge) {
+  const Result result = RunIn(kExamples, {"--csv"});
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::size_t others = result.Out.find("\"Others\"");
+  ASSERT_NE(others, std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.substr(others, result.Out.find("\r\n", others) - others),
+            "\"Others\",0.00,\"00:24:08\",1448,1,0,0.00,0.00,1");
+}
+
 // A BBS line of the report: name, cost, time online, times called and units, as the report prints them.
 struct ReportLine {
   std::string Name, Cost, Online, Times, Units;
@@ -123,6 +134,30 @@ TEST(DataOutput, TheCallsAddUpToTheTable) {
     calls_in_table += std::stol(row[4]);
   }
   EXPECT_EQ(static_cast<long>(calls->size()) - 1, calls_in_table);
+}
+
+// A log of more boards than the table has slots: both data outputs hold its 200 booked slots, the names
+// past the last slot in "Others", and nothing from beyond the table.
+TEST(DataOutput, AFullTable) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; i < 205; ++i) {
+    log += LogCall("BBS " + std::to_string(i), "2400-N81", "00:01:00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  const auto table = ParseCsv(RunIn(dir.Path, {"/C1,1", "--csv"}).Out);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->size(), 201u);  // the header, "Others" and 199 boards; HOST MODE was never called
+  EXPECT_EQ((*table)[1][0], "Others");
+  EXPECT_EQ((*table)[1][4], "6");
+  EXPECT_EQ(table->back()[0], "BBS 198");
+  const auto json = ParseJson(RunIn(dir.Path, {"/C1,1", "--json"}).Out);
+  ASSERT_TRUE(json);
+  const JsonValue& rows = (*json)["bbs"];
+  ASSERT_EQ(rows.Items.size(), 200u);
+  EXPECT_EQ(rows[0]["bbs"].Text, "Others");
+  EXPECT_EQ(rows[199]["bbs"].Text, "BBS 198");
+  EXPECT_EQ((*json)["total"]["times_called"].Text, "205");
 }
 
 TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
