@@ -37,13 +37,18 @@ struct Parsed {
   PeriodSeen period;
 };
 
-Parsed Parse(const std::string& log, PeriodBounds bounds = {}) {
+std::string HostEnded() {
+  return L("*********** HOST ENDED ***********");
+}
+
+Parsed Parse(const std::string& log, PeriodBounds bounds = {}, bool host_sessions = false) {
   TariffState tariffs;
   TextFile file;
   file.BlockSize = 7;  // lines across the edges of blocks, as in a long log
   OpenTextMemory(file, log, "log");
   PassOptions options;
   options.Period = bounds;
+  options.HostSessions = host_sessions;
   const PassResult result = ParseLog(file, tariffs, options);
   return {result.Bbs, result.Speeds, result.Period};
 }
@@ -151,6 +156,24 @@ TEST(ParseLog, HostMode) {
   EXPECT_EQ(p.bbs.BbsTable[1].TimesCalled, 0u);
   EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u);
   EXPECT_EQ(p.bbs.BbsTable[0].TimesCalled, 1u);
+}
+
+// With host sessions, a session ends at HOST ENDED wherever it stands: before "Online" or while a caller
+// is online (the sysop leaves host mode at the keyboard). The call after it is a call made.
+TEST(ParseLog, HostEndedEndsTheSession) {
+  const std::string session_call = HostStarted() + Online() + Elapsed("00:01:00");
+  const std::pair<const char*, std::string> cases[] = {
+      {"between callers", session_call + HostEnded()},
+      {"while online", HostStarted() + Online() + HostEnded() + Elapsed("00:01:00")},
+  };
+  for (const auto& [what, session] : cases) {
+    const Parsed p = Parse(session + Connected("SAMPLE BBS") + Online() + Elapsed(), {}, true);
+    EXPECT_EQ(p.bbs.BbsTable[1].TimesCalled, 1u) << what;
+    EXPECT_EQ(p.bbs.BbsTable[1].Seconds, 60) << what;
+    ASSERT_EQ(p.bbs.BbsCount, 2) << what;
+    EXPECT_EQ(p.bbs.BbsTable[2].Name.View(), "SAMPLE BBS") << what;
+    EXPECT_EQ(p.bbs.BbsTable[2].TimesCalled, 1u) << what;
+  }
 }
 
 TEST(ParseLog, OnlyElapsedOnlineEndsACall) {

@@ -1,11 +1,15 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 namespace foncal {
 namespace {
@@ -57,6 +61,74 @@ TEST_F(FindFileTest, LetterCaseDoesNotMatterButTheExactSpellingWins) {
   EXPECT_EQ(FindDefaultFile({"FCTAXES.", "FCTAXES"}), "FCTAXES");
   Touch("FCTAXES.");
   EXPECT_EQ(FindDefaultFile({"FCTAXES.", "FCTAXES"}), "FCTAXES.");
+}
+
+// "-" begins an option, whatever the directory holds; "/" begins an option or a path, and a path when what
+// stands before its second "/" is a directory, as "/" itself is.
+TEST_F(FindFileTest, WhichArgumentsAreFileNames) {
+  Touch("-N");
+  Touch("N");
+  std::filesystem::create_directory("sub");
+  Touch("sub/calls.log");
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<std::string, bool> cases[] = {
+      {"-N", false},
+      {"/N", false},
+      {"N", false},
+      {"//nothere.log", true},
+      {"/nothere/calls.log", false},
+      {here + "/sub/calls.log", true},
+      {here + "/sub/nothere.log", true},
+      {"", false},
+  };
+  for (const auto& [argument, is_file] : cases) {
+    EXPECT_EQ(IsHostFileArgument(argument, here), is_file) << argument;
+  }
+}
+
+// Run in a directory that was removed: the system cannot tell where we are, and the caller is told so.
+TEST_F(FindFileTest, ACurrentDirectoryThatIsGone) {
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path("gone");
+  std::filesystem::remove(dir_ / "gone");
+  EXPECT_EQ(CurrentDirectory(), "");
+  std::filesystem::current_path(dir_);
+  EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().string());
+}
+
+// A write to a pipe that a signal interrupts returns what it wrote so far; the rest is written from where
+// it stopped, so the reader gets every byte once and in order.
+TEST(WriteAllBytes, AShortWriteIsResumedWhereItStopped) {
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::string bytes(4 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(i * 7 + i / 251);
+  }
+  const pthread_t writer = ::pthread_self();
+  std::string read;
+  std::thread reader([&] {
+    char chunk[1000];
+    for (;;) {
+      ::pthread_kill(writer, SIGUSR1);  // often in the middle of a write into a full pipe
+      const ssize_t count = ::read(ends[0], chunk, sizeof chunk);
+      if (count <= 0) {
+        break;
+      }
+      read.append(chunk, static_cast<std::size_t>(count));
+    }
+  });
+  EXPECT_EQ(WriteAllBytes(ends[1], bytes.data(), bytes.size()), 0);
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(read.size(), bytes.size());
+  EXPECT_TRUE(read == bytes);
 }
 
 }  // namespace

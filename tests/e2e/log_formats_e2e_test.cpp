@@ -224,6 +224,23 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
   }
 }
 
+// The hint is for a report with no call in it: a log that starts in another layout and then holds calls
+// that read gets no hint, however many of its first lines did not read.
+TEST(LogDiagnostics, NoHintWhenACallWasFound) {
+  TempDir dir;
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  std::string log;
+  while (log.size() < 40 * 60) {
+    log += ThreeCalls([](const Day& d) { return Two(d.D) + "-" + Two(d.M) + "-" + Two(d.Y); }, "08:01:12 p");
+  }
+  dir.Write("QMODEM.LOG", log);
+  ASSERT_NE(RunIn(dir.Path, {}).Err.find("no call was found"), std::string::npos);
+  dir.Write("QMODEM.LOG", log + LogCall("NIGHT OWL BBS", "2400-N81", "00:03:00"));
+  const Result result = RunIn(dir.Path, {});
+  EXPECT_NE(result.Out.find("Total :   1 BBS"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Err, "");
+}
+
 TEST(LogDiagnostics, MonthFirstDatesAreTold) {
   TempDir dir;
   dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");

@@ -156,6 +156,11 @@ TEST(Diagnostics, StandardInputIsCalledSo) {
   EXPECT_EQ(unreadable.ExitCode, 1);
   EXPECT_EQ(unreadable.Out, Banner() + "The File \"-\" cannot be read.\r\n");
   EXPECT_EQ(unreadable.Err, "foncal: The File \"standard input\" cannot be read.\n");
+  // No standard input at all: it does not open.
+  const Result closed = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", kClosedInput);
+  EXPECT_EQ(closed.ExitCode, 1);
+  EXPECT_EQ(closed.Out, Banner() + "The File \"-\" does not exist.\r\n");
+  EXPECT_EQ(closed.Err, "foncal: The File \"standard input\" does not exist.\n");
 }
 
 TEST(UnixConventions, AnAbsolutePathIsTheLogEvenWhenItIsNotThere) {
