@@ -151,6 +151,11 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   PrintUsage(out, false);
   Flush(out);
   EXPECT_EQ(printed, testing_support::ReadAll(FONCAL_SOURCE_DIR "/tests/golden/USAGE.TXT"));
+  // --help: the same text and the long options, to the last line end.
+  printed.clear();
+  PrintUsage(out, true);
+  Flush(out);
+  EXPECT_EQ(printed, testing_support::ReadAll(FONCAL_SOURCE_DIR "/tests/golden/HELP.TXT"));
   EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
   EXPECT_EQ(kUsageText[14].find("Time"), kUsageText[13].find("Name"));
   EXPECT_EQ(Apply({"/X", "/H"}).failure, "Invalid Option: /X");

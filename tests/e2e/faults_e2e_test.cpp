@@ -54,6 +54,23 @@ TEST(Faults, TheLogMayBeAPipe) {
   EXPECT_EQ(TotalsLine(result), "Total :   1 BBS                 0.00   00:01:00     1     0");
 }
 
+// A large log is read ahead on a thread of its own; where no thread can be had (here its stack cannot be
+// mapped, for the stack limit asks for terabytes), it is read the plain way, with the same report.
+TEST(Faults, NoReaderThreadToBeHad) {
+  TempDir dir;
+  std::string log;
+  while (log.size() < (3u << 20)) {
+    log += LogCall("A", "2400-N81", "00:01:00");
+  }
+  dir.Write("calls.log", log);
+  const Result plain = RunIn(dir.Path, {"calls.log", "/P"});
+  ASSERT_TRUE(HasReport(plain));
+  const Result result = RunIn(
+      dir.Path, {"-c", std::string("ulimit -s 4000000000 && exec ") + FONCAL_PROGRAM + " calls.log /P"}, "/bin/sh");
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out, plain.Out);
+}
+
 TEST(Faults, ADirectoryAsTariffFile) {
   TempDir dir;
   dir.Write("QMODEM.LOG", "");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "frame/banner.h"
+#include "platform/elf_image.h"
 #include "report/speed_histogram.h"
 #include "support/fixture.h"
 
@@ -141,6 +143,29 @@ TEST(Integrity, AFlippedByteOfTheUsageTextStops) {
   FlipByteAt(copy, found + line.size() - 1);
   ExpectDamaged(copy);
 }
+
+#if !defined(_WIN32)
+// The sum covers every read-only segment from its first byte on, where the segment starts past the file
+// header: here the segment of the read-only data, which holds the usage text.
+TEST(Integrity, AFlippedFirstByteOfTheReadOnlyDataStops) {
+  TempDir dir;
+  const std::string copy = Copy(dir, "rodata");
+  const std::string bytes = ReadAll(copy);
+  std::uint64_t header_size = 0;
+  const auto segments = elf::LoadableSegments(bytes, header_size);
+  ASSERT_TRUE(segments);
+  const std::size_t usage = bytes.find(" /FDD-MM-AA        - First day to analyse");
+  ASSERT_NE(usage, std::string::npos);
+  const auto holds_usage = [&](const elf::Segment& s) {
+    return !s.Writable && s.Offset <= usage && usage < s.Offset + s.Size;
+  };
+  const auto data = std::find_if(segments->begin(), segments->end(), holds_usage);
+  ASSERT_NE(data, segments->end());
+  ASSERT_GE(data->Offset, header_size) << "the read-only data share the segment of the file header";
+  FlipByteAt(copy, static_cast<std::size_t>(data->Offset));
+  ExpectDamaged(copy);
+}
+#endif
 
 TEST(Integrity, AFlippedByteOfTheBannerStops) {
   // The banner lines are stored scrambled among the read-only data, which the image checksum covers.

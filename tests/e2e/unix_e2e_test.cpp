@@ -223,6 +223,14 @@ TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   const Result log = RunIn(dir.Path, {"unix.log", "/P"});
   EXPECT_EQ(log.ExitCode, 0);
   EXPECT_EQ(log.Err, "foncal: warning: " + Canonical(dir.Path) + "/unix.log" + warning);
+  // A log large enough to be read ahead on a thread of its own is looked at alike.
+  std::string large;
+  while (large.size() < 300000) {
+    large += WithoutCarriageReturns(kOneCall);
+  }
+  dir.Write("large-unix.log", large);
+  EXPECT_EQ(RunIn(dir.Path, {"large-unix.log", "/P"}).Err,
+            "foncal: warning: " + Canonical(dir.Path) + "/large-unix.log" + warning);
   const Result tariffs = RunIn(dir.Path, {"dos.log", "/Punix-tariffs"});
   EXPECT_EQ(tariffs.ExitCode, 1);
   EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
