@@ -44,6 +44,11 @@ void CloseFile(int fd);
 // The size in bytes of an open regular file; -1 for a pipe, a device or anything else.
 std::int64_t RegularFileSize(int fd);
 
+// Where the next read of an open regular file starts, in bytes from its beginning: 0 for a file just
+// opened by name, anything for standard input redirected from a file that was read or sought before
+// (`foncal - < log` after a seek); -1 for anything but a regular file.
+std::int64_t RegularFilePosition(int fd);
+
 // Writes all bytes; returns 0 or the error number of the failed write.
 int WriteAllBytes(int fd, const char* bytes, std::size_t size);
 

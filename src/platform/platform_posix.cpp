@@ -114,6 +114,14 @@ std::int64_t RegularFileSize(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
+std::int64_t RegularFilePosition(int fd) {
+  if (RegularFileSize(fd) < 0) {
+    return -1;
+  }
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
 bool FileExists(const std::string& name) {
   struct stat info {};
   return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);

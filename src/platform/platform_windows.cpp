@@ -187,6 +187,14 @@ std::int64_t RegularFileSize(int fd) {
              : -1;
 }
 
+std::int64_t RegularFilePosition(int fd) {
+  if (RegularFileSize(fd) < 0) {
+    return -1;
+  }
+  const __int64 position = ::_lseeki64(fd, 0, SEEK_CUR);
+  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
 bool FileExists(const std::string& name) {
   const DWORD attributes = Attributes(name);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

@@ -166,6 +166,14 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
   return {gathered, length};
 }
 
+// A regular file keeps its size and where reading begins, so that a file that shrinks while it is read is
+// told from one that was read to its end, whether it came by name or as standard input.
+void KeepWhereReadingBegins(TextFile& file) {
+  const std::int64_t size = RegularFileSize(file.Fd);
+  file.OpenPosition = size >= 0 ? RegularFilePosition(file.Fd) : -1;
+  file.OpenSize = file.OpenPosition >= 0 ? std::max<std::int64_t>(size - file.OpenPosition, 0) : -1;
+}
+
 }  // namespace
 
 TextFile::~TextFile() {
@@ -180,7 +188,7 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
     return false;
   }
   file.Memory = {};
-  file.OpenSize = RegularFileSize(file.Fd);
+  KeepWhereReadingBegins(file);
   const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
   const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
   if (file.MayReadAhead && large) {
@@ -200,8 +208,10 @@ std::int64_t BytesAfterCtrlZ(const TextFile& file) {
   if (file.CtrlZAt < 0) {
     return 0;
   }
-  const std::int64_t size =
-      file.Fd >= 0 ? RegularFileSize(file.Fd) : static_cast<std::int64_t>(file.Memory.size());
+  // The Ctrl-Z's place counts from where reading began, which for standard input may lie within the file.
+  const std::int64_t size = file.Fd >= 0
+                                ? RegularFileSize(file.Fd) - std::max<std::int64_t>(file.OpenPosition, 0)
+                                : static_cast<std::int64_t>(file.Memory.size());
   return size > file.CtrlZAt ? size - file.CtrlZAt - 1 : 0;
 }
 
@@ -219,6 +229,7 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
     return false;
   }
   file.Memory = {};
+  KeepWhereReadingBegins(file);
   StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
   return true;
 }
@@ -237,6 +248,7 @@ void CloseTextFile(TextFile& file) {
   CloseFile(file.Fd);
   file.Fd = -1;
   file.OpenSize = -1;
+  file.OpenPosition = -1;
 }
 
 bool AtEndSlowly(LineReader& reader) {

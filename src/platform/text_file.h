@@ -47,7 +47,10 @@ struct TextFile {
   int Fd = -1;
   std::string_view Memory;  // the bytes of a file held in memory, when Fd is -1
   std::size_t MemoryPos = 0;
-  std::int64_t OpenSize = -1;  // a regular file opened by name: its size then; -1 for anything else
+  // A regular file, by name or as standard input: the bytes from where reading began to its end, when it
+  // was opened, and where reading began; -1 for anything else.
+  std::int64_t OpenSize = -1;
+  std::int64_t OpenPosition = -1;
 
   std::size_t BlockSize = kDefaultBlockSize;  // set before the file is opened
   bool MayReadAhead = true;                   // a large regular file may be read on a thread of its own

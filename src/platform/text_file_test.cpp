@@ -6,6 +6,10 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "support/fixture.h"
 #include "support/reference_lines.h"
@@ -13,9 +17,26 @@
 namespace foncal {
 namespace {
 
-// Where the bytes are read from: memory, a file read on the one thread, or a file read ahead on a thread
-// of its own (as a large log is).
-enum class Source { Memory, File, FileReadAhead };
+// Where the bytes are read from: memory, a file read on the one thread, a file read ahead on a thread
+// of its own (as a large log is), or a file given as standard input (`foncal - < log`).
+enum class Source { Memory, File, FileReadAhead, StandardInput };
+
+#if !defined(_WIN32)
+// Opens the file as the program's standard input would be, from `offset` on: descriptor 0 is the file for
+// the time of the open, and the file keeps a descriptor of its own.
+bool OpenAsStandardInput(TextFile& file, const std::string& path, off_t offset) {
+  const int saved = ::dup(0);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0) << path;
+  EXPECT_EQ(::lseek(fd, offset, SEEK_SET), offset);
+  ::dup2(fd, 0);
+  ::close(fd);
+  const bool opened = OpenTextStandardInput(file, "-");
+  ::dup2(saved, 0);
+  ::close(saved);
+  return opened;
+}
+#endif
 
 void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Source source,
           const testing_support::TempDir& dir) {
@@ -25,6 +46,12 @@ void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Sour
     return;
   }
   dir.Write("log", bytes);
+#if !defined(_WIN32)
+  if (source == Source::StandardInput) {
+    ASSERT_TRUE(OpenAsStandardInput(file, dir.File("log"), 0));
+    return;
+  }
+#endif
   file.MayReadAhead = source == Source::FileReadAhead;
   ASSERT_TRUE(OpenTextFile(file, dir.File("log"), "test"));
   // A file larger than its block is read ahead when it may be.
@@ -170,14 +197,14 @@ TEST(TextFile, TheReadBlockStartsOnAPage) {
 
 #if !defined(_WIN32)
 // A log that becomes shorter while it is read (cut by another program, or rotated in place): the read that
-// finds its end too soon is a read failure, whether the file is read ahead or not, and whether it is cut
-// to nothing or to within the bytes already read.
+// finds its end too soon is a read failure, whether the file is read ahead or not, by name or as standard
+// input, and whether it is cut to nothing or to within the bytes already read.
 TEST(TextFile, AFileThatShrinksWhileItIsReadCannotBeRead) {
   std::string bytes;
   while (bytes.size() < 3 * 1024 * 1024) {
     bytes += "10:15:02  14-03-95  ++ Download     : NEWFILES.ZIP\r\n";
   }
-  for (const Source source : {Source::File, Source::FileReadAhead}) {
+  for (const Source source : {Source::File, Source::FileReadAhead, Source::StandardInput}) {
     for (const std::uintmax_t cut_to : {std::uintmax_t{0}, std::uintmax_t{2 * 1024 * 1024}}) {
       const testing_support::TempDir dir;
       TextFile file;
@@ -192,10 +219,35 @@ TEST(TextFile, AFileThatShrinksWhileItIsReadCannotBeRead) {
         }
         ADD_FAILURE() << "no failure, cut to " << cut_to;
       } catch (const Failure& failure) {
-        EXPECT_EQ(failure.Line, "The File \"test\" cannot be read.");
-        EXPECT_EQ(failure.Detail, "test: it became shorter while it was read");
+        const std::string name = source == Source::StandardInput ? "-" : "test";
+        const std::string error_name = source == Source::StandardInput ? "standard input" : "test";
+        EXPECT_EQ(failure.Line, "The File \"" + name + "\" cannot be read.");
+        EXPECT_EQ(failure.Detail, error_name + ": it became shorter while it was read");
       }
     }
+  }
+}
+
+// Standard input may start partway into a file, as after a seek: the bytes after a Ctrl-Z count from the
+// Ctrl-Z to the end, the same as for the bytes from there on read by name; the part before is not the log's.
+TEST(TextFile, StandardInputFromWithinAFile) {
+  const testing_support::TempDir dir;
+  const std::string head(172, 'h');
+  const std::string log = "10:15:02  14-03-95  Online\r\n\x1A" + std::string(40, 'x');
+  dir.Write("log", head + log);
+  dir.Write("rest", log);
+  for (const bool by_name : {false, true}) {
+    TextFile file;
+    ASSERT_TRUE(by_name ? OpenTextFile(file, dir.File("rest"), "rest")
+                        : OpenAsStandardInput(file, dir.File("log"), static_cast<off_t>(head.size())));
+    EXPECT_EQ(file.OpenSize, static_cast<std::int64_t>(log.size()));
+    LineReader reader = ReadLines(file);
+    std::vector<std::string> lines;
+    while (!AtEnd(reader)) {
+      lines.emplace_back(ReadLine(reader));
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"10:15:02  14-03-95  Online"}) << by_name;
+    EXPECT_EQ(BytesAfterCtrlZ(file), 40) << by_name;
   }
 }
 

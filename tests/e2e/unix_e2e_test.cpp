@@ -156,6 +156,20 @@ TEST(Diagnostics, StandardInputIsCalledSo) {
   EXPECT_EQ(unreadable.ExitCode, 1);
   EXPECT_EQ(unreadable.Out, Banner() + "The File \"-\" cannot be read.\r\n");
   EXPECT_EQ(unreadable.Err, "foncal: The File \"standard input\" cannot be read.\n");
+  // Standard input that starts partway into a file: the Ctrl-Z's place and the bytes after it count from
+  // where the reading began.
+  const std::string head(172, 'h');
+  dir.Write("joined.log", head + kOneCall + "\x1A" + kOneCall);
+  const Result sought = RunIn(dir.Path,
+                              {"-c", std::string("{ dd bs=172 count=1 of=/dev/null 2>/dev/null; exec ") +
+                                         FONCAL_PROGRAM + " - /P; } < joined.log"},
+                              "/bin/sh");
+  EXPECT_TRUE(HasReport(sought)) << sought.Err;
+  const std::string at = std::to_string(kOneCall.size() + 1);
+  EXPECT_NE(sought.Err.find("Ctrl-Z at byte " + at + ", and the " + std::to_string(kOneCall.size()) +
+                            " bytes after it"),
+            std::string::npos)
+      << sought.Err;
   // No standard input at all: it does not open.
   const Result closed = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", kClosedInput);
   EXPECT_EQ(closed.ExitCode, 1);
