@@ -242,7 +242,9 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
   }
   Flush(errors);  // the usage text of a data output
   if (!Flush(out)) {
-    WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
+    if (!IsClosedPipeError(out.Error)) {  // the reader that is gone wanted no more, as `head` does
+      WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
+    }
     return 1;
   }
   return exit_code;

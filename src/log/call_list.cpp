@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "text/data_fields.h"
 #include "text/datetime.h"
 
@@ -79,6 +80,11 @@ void WriteCallRow(Output& out, const CallFacts& facts, const BbsRecord& call, co
   row.Chars[row.Used++] = ',';
   Append(row, DataReal(UnitsCost(booking.Units, slot.Cost, slot.UnitsPerCharge)));
   WriteLine(out, {row.Chars.data(), row.Used});
+  if (out.Error != 0) {
+    // Nothing more can reach the reader: the pass stops here, and the entry point tells why (or, for a
+    // closed pipe, ends quietly).
+    throw Failure({}, 1);
+  }
 }
 
 }  // namespace foncal

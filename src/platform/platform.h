@@ -20,9 +20,14 @@ namespace foncal {
 // The arguments after the program name, as the bytes the program works with.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-// Readies standard input and output for the run: a write to a closed pipe fails with an error instead of
-// ending the process, and the bytes pass unchanged (no text mode adds a CR before a LF).
+// Readies standard input and output for the run: the bytes pass unchanged (no text mode adds a CR before a
+// LF), and a write to a pipe whose reader is gone ends the run at once and quietly, as it ends `cat` (on
+// POSIX by SIGPIPE's default action, even where the parent left the signal ignored).
 void PrepareStandardStreams();
+
+// Whether a write failed for the reader at the other end of the pipe is gone: the run ends quietly, with
+// exit code 1, where the host has no SIGPIPE to end it.
+bool IsClosedPipeError(int error);
 
 // --- Files -------------------------------------------------------------------------------------------------
 

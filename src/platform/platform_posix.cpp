@@ -270,7 +270,11 @@ bool OwnImageChecksum(std::uint64_t& sum) {
 }
 
 void PrepareStandardStreams() {
-  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGPIPE, SIG_DFL);
+}
+
+bool IsClosedPipeError(int error) {
+  return error == EPIPE;
 }
 
 }  // namespace foncal

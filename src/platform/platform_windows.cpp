@@ -130,6 +130,10 @@ void PrepareStandardStreams() {
   ::_setmode(2, _O_BINARY);
 }
 
+bool IsClosedPipeError(int error) {
+  return error == EPIPE;  // the C runtime's word for ERROR_BROKEN_PIPE and ERROR_NO_DATA
+}
+
 int OpenForReading(const std::string& path, int& error) {
   const DWORD attributes = Attributes(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -8,6 +8,7 @@ TEST(Faults, NeedsPosix) {
 #else
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -29,12 +30,29 @@ TEST(Faults, AFailedWriteIsAFailure) {
   EXPECT_EQ(full.Err, "foncal: cannot write the output: No space left on device\n");
 }
 
-TEST(Faults, AClosedPipeIsAFailure) {
+// A pipe whose reader is gone ends the run at once and quietly, as it ends `cat`: by SIGPIPE, even when
+// the parent left the signal ignored. `foncal --calls | head -1` stops at the first write that finds the
+// reader gone, not at the end of the log.
+TEST(Faults, AClosedPipeEndsTheRunQuietly) {
   TempDir dir;
   dir.Write("QMODEM.LOG", "");
   const Result closed = RunIn(dir.Path, {"/P"}, FONCAL_PROGRAM, kClosedPipe);
-  EXPECT_EQ(closed.ExitCode, 1);
-  EXPECT_EQ(closed.Err, "foncal: cannot write the output: Broken pipe\n");
+  EXPECT_EQ(closed.ExitCode, 128 + SIGPIPE);
+  EXPECT_EQ(closed.Err, "");
+  std::string log;
+  while (log.size() < (8u << 20)) {
+    log += LogCall("A", "2400-N81", "00:01:00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  for (const std::string trap : {"", "trap '' PIPE; "}) {
+    const Result head = RunIn(dir.Path,
+                              {"-c", trap + "{ " + FONCAL_PROGRAM +
+                                         " --calls /P 2>err; echo $? >status; } | head -1"},
+                              "/bin/sh");
+    EXPECT_EQ(head.Out, "date,time,bbs,phone,speed,seconds,online,units,cost\r\n") << trap;
+    EXPECT_EQ(ReadAll(dir.File("err")), "") << trap;
+    EXPECT_EQ(ReadAll(dir.File("status")), std::to_string(128 + SIGPIPE) + "\n") << trap;
+  }
 }
 
 TEST(Faults, AReadErrorAfterOpeningIsAFailure) {
@@ -57,6 +75,11 @@ TEST(Faults, TheLogMayBeAPipe) {
 // A large log is read ahead on a thread of its own; where no thread can be had (here its stack cannot be
 // mapped, for the stack limit asks for terabytes), it is read the plain way, with the same report.
 TEST(Faults, NoReaderThreadToBeHad) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "ThreadSanitizer's runtime itself cannot start under such a stack limit";
+#endif
+#endif
   TempDir dir;
   std::string log;
   while (log.size() < (3u << 20)) {
@@ -65,8 +88,9 @@ TEST(Faults, NoReaderThreadToBeHad) {
   dir.Write("calls.log", log);
   const Result plain = RunIn(dir.Path, {"calls.log", "/P"});
   ASSERT_TRUE(HasReport(plain));
-  const Result result = RunIn(
-      dir.Path, {"-c", std::string("ulimit -s 4000000000 && exec ") + FONCAL_PROGRAM + " calls.log /P"}, "/bin/sh");
+  const Result result =
+      RunIn(dir.Path, {"-c", std::string("ulimit -s 4000000000 && exec ") + FONCAL_PROGRAM + " calls.log /P"},
+            "/bin/sh");
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Out, plain.Out);
 }
