@@ -68,8 +68,8 @@ TEST(SortBbsTable, EveryOrderSortsATableWithTies) {
   const auto units = [](const BbsRecord& r) { return r.Units; };
   const auto calls = [](const BbsRecord& r) { return r.TimesCalled; };
   const Case cases[] = {
-      {"time", TimeAscending, seconds, false},  {"time, descending", TimeDescending, seconds, true},
-      {"units", UnitsAscending, units, false},  {"units, descending", UnitsDescending, units, true},
+      {"time", TimeAscending, seconds, false}, {"time, descending", TimeDescending, seconds, true},
+      {"units", UnitsAscending, units, false}, {"units, descending", UnitsDescending, units, true},
       {"calls", CallsAscending, calls, false}, {"calls, descending", CallsDescending, calls, true},
   };
   const std::uint64_t keys[] = {0, 0, 1586, 300, 1586, 1586, 300};

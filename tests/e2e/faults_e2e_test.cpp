@@ -45,10 +45,9 @@ TEST(Faults, AClosedPipeEndsTheRunQuietly) {
   }
   dir.Write("QMODEM.LOG", log);
   for (const std::string trap : {"", "trap '' PIPE; "}) {
-    const Result head = RunIn(dir.Path,
-                              {"-c", trap + "{ " + FONCAL_PROGRAM +
-                                         " --calls /P 2>err; echo $? >status; } | head -1"},
-                              "/bin/sh");
+    const Result head = RunIn(
+        dir.Path, {"-c", trap + "{ " + FONCAL_PROGRAM + " --calls /P 2>err; echo $? >status; } | head -1"},
+        "/bin/sh");
     EXPECT_EQ(head.Out, "date,time,bbs,phone,speed,seconds,online,units,cost\r\n") << trap;
     EXPECT_EQ(ReadAll(dir.File("err")), "") << trap;
     EXPECT_EQ(ReadAll(dir.File("status")), std::to_string(128 + SIGPIPE) + "\n") << trap;
