@@ -1,5 +1,7 @@
 #include "charging/tariff_file.h"
 
+#include <algorithm>
+
 #include "platform/failure.h"
 #include "platform/text_file.h"
 #include "text/numbers.h"
@@ -42,6 +44,26 @@ TariffFault ParseTariffLine(std::string_view line, TariffRecord& entry) {
     entry.Rate.UnitsPerCharge = static_cast<std::uint8_t>(*units);  // the low 8 bits: 300 becomes 44
   }
   return {};
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+}  // namespace
+
+bool LooksLikeDecimalComma(std::string_view cost_text, std::string_view next_text) {
+  const std::string cost = RemoveBlanks(cost_text);
+  return AllDigits(cost) && cost.find_first_not_of('0') == std::string::npos &&
+         AllDigits(RemoveBlanks(next_text));
+}
+
+std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_text) {
+  const std::string cost = RemoveBlanks(cost_text);
+  const std::string next = RemoveBlanks(next_text);
+  return "the decimal point is \".\" (" + cost + "." + next + ", not " + cost + "," + next + ")";
 }
 
 std::string DescribeTariffFault(const TariffFault& fault) {
@@ -91,6 +113,17 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
       throw Failure(
           "The file format is invalid.", 1,
           tariff_file_name + ", line " + std::to_string(number) + ": " + DescribeTariffFault(fault));
+    }
+    // NAME,0,12,3: the fields after the name.
+    const std::string_view fields = line.substr(std::min(line.find(','), line.size() - 1) + 1);
+    const std::size_t comma = fields.find(',');
+    const std::string_view cost_text = fields.substr(0, comma);
+    const std::string_view next_text = fields.substr(comma + 1, fields.find(',', comma + 1) - comma - 1);
+    if (LooksLikeDecimalComma(cost_text, next_text)) {
+      WriteDiagnostic(errors, "note: " + tariff_file_name + ", line " + std::to_string(number) + ": \"" +
+                                  std::string(line) +
+                                  "\" reads as a price of 0, which is no entry: its calls " +
+                                  "are charged by /C; " + DecimalCommaNote(cost_text, next_text));
     }
   }
   warn_of_line_feeds();

@@ -60,6 +60,14 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
 // One entry line into a record; the fault when its cost, period or units per charge cannot be read.
 TariffFault ParseTariffLine(std::string_view line, TariffRecord& entry);
 
+// Whether a price and the field after it look like one number written with a decimal comma, as "0,12" is
+// in much of Europe: the price a whole number that reads as 0, the next field digits alone. "0,12,3" then
+// reads as a price of 0 per 12 minutes, and every call costs nothing.
+bool LooksLikeDecimalComma(std::string_view cost_text, std::string_view next_text);
+
+// The end of the note for such a price: how to write it.
+std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_text);
+
 // What is wrong with the field, for the person at the keyboard: 'the cost "abc" is not a number'.
 std::string DescribeTariffFault(const TariffFault& fault);
 

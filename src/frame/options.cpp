@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "charging/tariff_file.h"
 #include "platform/failure.h"
 #include "text/datetime.h"
 #include "text/numbers.h"
@@ -63,7 +64,7 @@ PackedDate ReadDateOption(std::string_view argument, Output& errors) {
 }
 
 // /CCost,Min[,Unid]: each failing field is reported with the part of the value not yet used up.
-Tariff ReadCostOption(std::string_view argument) {
+Tariff ReadCostOption(std::string_view argument, Output& errors) {
   const std::string_view value = argument.substr(2);
   Tariff tariff;
   const std::size_t first_comma = value.find(',');
@@ -82,6 +83,12 @@ Tariff ReadCostOption(std::string_view argument) {
     throw InvalidCost(rest);
   }
   tariff.Period = *minutes;
+  if (LooksLikeDecimalComma(cost_text, rest.substr(0, second_comma))) {
+    WriteDiagnostic(errors, "note: " + std::string(argument) + " reads as a price of 0 per " +
+                                RemoveBlanks(rest.substr(0, second_comma)) +
+                                " minutes, so every call it prices costs nothing; " +
+                                DecimalCommaNote(cost_text, rest.substr(0, second_comma)));
+  }
 
   const std::string_view units_text =
       second_comma == std::string_view::npos ? std::string_view{} : rest.substr(second_comma + 1);
@@ -201,7 +208,7 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
       settings.Period.LastDay = ReadDateOption(argument, errors);
       break;
     case 'C':
-      settings.DefaultTariff = ReadCostOption(argument);
+      settings.DefaultTariff = ReadCostOption(argument, errors);
       settings.DefaultTariffChosen = true;
       break;
     case 'V':

@@ -90,6 +90,10 @@ bool IsHostFileArgument(std::string_view argument, std::string_view current_dire
 // for the person at the keyboard: "no directory /Users exists".
 std::string WhyNotAFileName(std::string_view argument, std::string_view current_directory);
 
+// A file beside the path whose name is the path's last name in another letter case (QMODEM.LOG for
+// qmodem.log), or the empty text; always empty where names ignore case.
+std::string NameInOtherCase(const std::string& path);
+
 // The file in the current directory that one of the default names stands for, or the empty text when there
 // is none. The first name is preferred, then the next ones.
 std::string FindDefaultFile(std::initializer_list<std::string_view> names);

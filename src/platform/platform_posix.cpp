@@ -182,6 +182,19 @@ std::string ExpandPath(std::string_view name, std::string_view current_directory
   return JoinPath(CleanPathComponents(full, "/"), '/');
 }
 
+std::string NameInOtherCase(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> matches;
+  for (const std::string& entry : DirectoryNames(directory)) {
+    if (entry != name && SameIgnoringCase(entry, name) && FileExists(directory + "/" + entry)) {
+      matches.push_back(entry);
+    }
+  }
+  return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+}
+
 // DOS file names ignore letter case, and logs and tariff files copied from DOS keep whatever case the copy
 // gave them: qmodem.log stands for "QMODEM.LOG". The exact spelling of the first name wins, then of the next
 // ones, then the first match in byte order. Only regular files count.

@@ -264,6 +264,10 @@ std::string WhyNotAFileName(std::string_view, std::string_view) {
 }
 
 // The file system ignores letter case: the names are looked up as they stand.
+std::string NameInOtherCase(const std::string&) {
+  return {};  // a name in any letter case opens the file
+}
+
 std::string FindDefaultFile(std::initializer_list<std::string_view> names) {
   for (const std::string_view name : names) {
     if (FileExists(std::string(name))) {

@@ -217,7 +217,11 @@ std::int64_t BytesAfterCtrlZ(const TextFile& file) {
 
 Failure OpenFailure(const TextFile& file, const std::string& path) {
   const bool there = file.OpenError != 0 && NameExists(path);
-  return FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "", file.ErrorName);
+  Failure failure = FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "", file.ErrorName);
+  if (const std::string other = there ? std::string() : NameInOtherCase(path); !other.empty()) {
+    failure.Detail = other + " exists; names are case-sensitive here";
+  }
+  return failure;
 }
 
 bool OpenTextStandardInput(TextFile& file, const std::string& name) {
