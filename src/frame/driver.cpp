@@ -54,19 +54,19 @@ void SetStartingValues(RunSettings& settings) {
 }
 
 ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<CommandArgument>& arguments) {
   ParsedArguments parsed;
   parsed.Settings = starting;
   RunSettings& settings = parsed.Settings;
   const std::string current_directory = CurrentDirectory();
-  for (const std::string& argument : arguments) {
+  for (const auto& [argument, file_name] : arguments) {
     if (argument.empty()) {
       continue;
     }
-    if (argument == kStandardInputName) {
+    if (argument == kStandardInputName && !file_name) {
       settings.LogFileName = argument;
       settings.LogFromStandardInput = true;
-    } else if (IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
+    } else if (!file_name && IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       TellOptionThatLooksLikeAPath(argument, current_directory, errors);
       parsed.Action = ApplyOption(settings, errors, argument);
       if (parsed.Action != OptionAction::Continue) {
@@ -157,7 +157,8 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
         bool verify_program_file) {
   // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text, the
   // version and the messages go to standard error.
-  const DataOutput data = ChosenDataOutput(arguments);
+  const std::vector<CommandArgument> command_line = ReadCommandLine(arguments);
+  const DataOutput data = ChosenDataOutput(command_line);
   if (data == DataOutput::None) {
     PrintBanners(out);
   } else {
@@ -169,7 +170,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   if (verify_program_file && !ProgramImageIsIntact()) {
     throw Failure("The program file is damaged.", 1);
   }
-  const ParsedArguments parsed = ParseArguments(state.Settings, errors, arguments);
+  const ParsedArguments parsed = ParseArguments(state.Settings, errors, command_line);
   state.Settings = parsed.Settings;
   const RunSettings& settings = state.Settings;
   Output& text_out = data == DataOutput::None ? out : errors;
@@ -212,7 +213,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
   int exit_code = 0;
-  const bool data = ChosenDataOutput(arguments) != DataOutput::None;
+  const bool data = ChosenDataOutput(ReadCommandLine(arguments)) != DataOutput::None;
   try {
     const auto state = std::make_unique<RunState>();
     exit_code = Run(*state, out, errors, arguments, verify_program_file);

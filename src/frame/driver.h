@@ -33,7 +33,7 @@ struct ParsedArguments {
   OptionAction Action = OptionAction::Continue;
 };
 ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
-                               const std::vector<std::string>& arguments);
+                               const std::vector<CommandArgument>& arguments);
 
 // The whole run, and its exit code; a Failure ends it early. Warnings and notes go to `errors`.
 int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,

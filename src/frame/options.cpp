@@ -1,6 +1,8 @@
 #include "frame/options.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "charging/tariff_file.h"
 #include "platform/failure.h"
@@ -122,9 +124,82 @@ BbsOrder ReadSortOption(std::string_view argument) {
 
 }  // namespace
 
-DataOutput ChosenDataOutput(const std::vector<std::string>& arguments) {
+std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<CommandArgument> read;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_ended) {
+      read.push_back({argument, true});
+    } else if (argument == kEndOfOptions) {
+      options_ended = true;
+    } else if (std::find(kLongOptionsWithValues.begin(), kLongOptionsWithValues.end(), argument) !=
+               kLongOptionsWithValues.end()) {
+      // The value is the next argument, whatever it looks like; at the end there is none, an empty one.
+      read.push_back({argument + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string()), false});
+    } else {
+      read.push_back({argument, false});
+    }
+  }
+  return read;
+}
+
+namespace {
+
+// The edits that turn one name into the other: a letter put in, taken out or changed, or two letters next
+// to each other swapped (the optimal string alignment distance), letter case ignored.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    d[i][0] = i;
+  }
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    d[0][j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const bool same = UpperLetter(a[i - 1]) == UpperLetter(b[j - 1]);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && UpperLetter(a[i - 1]) == UpperLetter(b[j - 2]) &&
+          UpperLetter(a[i - 2]) == UpperLetter(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string_view NearestLongOption(std::string_view name) {
+  name = name.substr(0, name.find('='));
+  std::string_view nearest;
+  std::size_t best = 3;  // at most two edits
+  std::string_view started;
+  std::size_t starts = 0;
+  for (const std::string_view option : kLongOptionNames) {
+    const std::size_t distance = EditDistance(name, option);
+    if (distance < best) {
+      best = distance;
+      nearest = option;
+    }
+    if (name.size() >= 4 && option.starts_with(name)) {
+      started = option;
+      ++starts;
+    }
+  }
+  if (nearest.empty() && starts == 1) {
+    nearest = started;
+  }
+  return nearest;
+}
+
+DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments) {
   DataOutput chosen = DataOutput::None;
-  for (const std::string& argument : arguments) {
+  for (const auto& [argument, file_name] : arguments) {
+    if (file_name) {
+      continue;
+    }
     if (argument == kCsvOption) {
       chosen = DataOutput::Csv;
     } else if (argument == kJsonOption) {
@@ -223,7 +298,10 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
     default:
       if (whole.starts_with("--")) {
         // Standard output says "Invalid Option: --", as for any unknown letter; the whole text says more.
-        WriteDiagnostic(errors, "unknown option \"" + std::string(whole) + "\"; try --help");
+        const std::string_view nearest = NearestLongOption(whole);
+        WriteDiagnostic(errors, "unknown option \"" + std::string(whole) + "\"; " +
+                                    (nearest.empty() ? std::string("try --help")
+                                                     : "did you mean " + std::string(nearest) + "?"));
       }
       throw InvalidOption(argument.substr(0, 2));
   }

@@ -58,9 +58,33 @@ constexpr std::string_view kDateFormatOption = "--date-format=";  // the log's d
 constexpr std::string_view kTimeFormatOption = "--time-format=";  // the log's time picture
 constexpr std::string_view kHostSessionsOption = "--host-sessions";
 
+// The long options that take a value: after "=", or, as GNU programs take it, as the next argument.
+inline constexpr std::array<std::string_view, 2> kLongOptionsWithValues = {"--date-format", "--time-format"};
+
+// Every long option by its name, for the nearest one to a mistyped name.
+inline constexpr std::array<std::string_view, 9> kLongOptionNames = {
+    "--date-format", "--time-format", "--host-sessions", "--csv",    "--json",
+    "--calls",       "--utf8",        "--help",          "--version"};
+
+// "--" ends the options: every argument after it is a file name, even one that begins with "-" or "/".
+constexpr std::string_view kEndOfOptions = "--";
+
+// One argument of the command line, as the walk takes it: "--date-format mm-dd-yy" already joined into
+// "--date-format=mm-dd-yy", and every argument after "--" marked as a file name.
+struct CommandArgument {
+  std::string Text;
+  bool FileName = false;  // after "--": never an option
+};
+std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arguments);
+
 // The data output the arguments ask for: the last of --csv, --json and --calls. It is known before the
 // arguments are walked, for a data output has no banner and tells its failures on standard error alone.
-DataOutput ChosenDataOutput(const std::vector<std::string>& arguments);
+DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments);
+
+// The long option nearest to a name that is none, "--hlep" or "--host-session": the same but for the case
+// of letters, a letter or two, two letters swapped, or the start of exactly one option; empty when none is
+// that near.
+std::string_view NearestLongOption(std::string_view name);
 
 // What an option asks the run to do: go on, or stop the walk and show the usage text or the version.
 enum class OptionAction : std::uint8_t { Continue, ShowUsage, ShowLongUsage, ShowVersion };

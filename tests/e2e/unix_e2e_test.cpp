@@ -96,13 +96,52 @@ TEST(UnixConventions, HelpAndVersion) {
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Out, Banner());
   EXPECT_EQ(version.Err, "");
-  for (const std::string other : {"--verbose", "--", "--help=x", "--HELP", "--vers"}) {
+  // An unknown long option: standard output as for any unknown letter, standard error with the nearest
+  // long option when one is near.
+  const std::pair<std::string, std::string> unknown[] = {
+      {"--verbose", "try --help"},
+      {"--frobnicate=1", "try --help"},
+      {"--help=x", "did you mean --help?"},
+      {"--HELP", "did you mean --help?"},
+      {"--hlep", "did you mean --help?"},
+      {"--vers", "did you mean --version?"},
+      {"--host-session", "did you mean --host-sessions?"},
+      {"--utf-8", "did you mean --utf8?"},
+      {"--date-fromat=mm-dd-yy", "did you mean --date-format?"},
+  };
+  for (const auto& [other, advice] : unknown) {
     const Result invalid = RunIn(dir.Path, {other});
     EXPECT_EQ(invalid.ExitCode, 1) << other;
     EXPECT_EQ(invalid.Out, Banner() + "Invalid Option: --\r\n") << other;
     EXPECT_EQ(invalid.Err,
-              "foncal: unknown option \"" + other + "\"; try --help\nfoncal: Invalid Option: --\n");
+              "foncal: unknown option \"" + other + "\"; " + advice + "\nfoncal: Invalid Option: --\n");
   }
+}
+
+// The GNU forms: a long option's value as the next argument, and "--" before file names that begin like
+// an option.
+TEST(UnixConventions, GnuFormsOfTheArguments) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("-N", kOneCall);
+  dir.Write("--csv", kOneCall);
+  const Result joined = RunIn(dir.Path, {"--date-format=dd-mm-yy", "--time-format=hh:mm:ss", "/P"});
+  ASSERT_TRUE(HasReport(joined));
+  const Result apart = RunIn(dir.Path, {"--date-format", "dd-mm-yy", "--time-format", "hh:mm:ss", "/P"});
+  EXPECT_EQ(apart.Out, joined.Out);
+  EXPECT_EQ(apart.Err, "");
+  // The value is the next argument whatever it looks like: here no picture.
+  const Result value = RunIn(dir.Path, {"--date-format", "--csv"});
+  EXPECT_EQ(value.Out, Banner() + "Invalid Option: --date-format=--csv\r\n");
+  const Result missing = RunIn(dir.Path, {"/P", "--date-format"});
+  EXPECT_EQ(missing.Out, Banner() + "Invalid Option: --date-format=\r\n");
+  // After "--", "-N" and "--csv" are logs: the report of the file, not the option.
+  const Result dash = RunIn(dir.Path, {"/P", "--", "-N"});
+  EXPECT_EQ(dash.Out, joined.Out);
+  const Result csv = RunIn(dir.Path, {"/P", "--", "--csv"});
+  EXPECT_EQ(csv.Out, joined.Out);
+  const Result slash = RunIn(dir.Path, {"/P", "--", "/nothere.log"});
+  EXPECT_EQ(slash.Out, Banner() + "The File \"/nothere.log\" does not exist.\r\n");
 }
 
 TEST(UnixConventions, UnicodeIntoAFileOrAPipeOnRequest) {
