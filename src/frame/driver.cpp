@@ -127,6 +127,8 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
   LogDiagnosis diagnosis;
   diagnosis.Layout = &pass.Layout;
   diagnosis.HostSessions = settings.HostSessions;
+  diagnosis.Period = settings.Period;
+  diagnosis.ReadingTold = HasLineFeedsOnly(log);
   diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
   if (HasLineFeedsOnly(log)) {

@@ -34,9 +34,7 @@ bool IsRealDayText(std::string_view date_text) {
       return false;
     }
   }
-  const int day = (date_text[0] - '0') * 10 + (date_text[1] - '0');
-  const int month = (date_text[3] - '0') * 10 + (date_text[4] - '0');
-  return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+  return DateTextIsRealDay(date_text);
 }
 
 namespace {
@@ -58,7 +56,7 @@ PackedDate ReadDateOption(std::string_view argument, Output& errors) {
       said += ", the year " + std::to_string(1980 + (date >> 9));
     }
     if (!real_day) {
-      said += ", which is not a real day (DD-MM-AA: day 01 to 31, month 01 to 12)";
+      said += ", which is not a real day (DD-MM-AA: a month of 01 to 12, a day of 01 to the month's last)";
     }
     WriteDiagnostic(errors, said);
   }

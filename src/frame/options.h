@@ -96,7 +96,8 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
 // The usage text; with the long options for --help.
 void PrintUsage(Output& out, bool with_long_options);
 
-// True when the text is DD-MM-AA with digits in its places, a day of 01 to 31 and a month of 01 to 12.
+// True when the text is DD-MM-AA with digits in its places and names a day of the calendar: 29-02-96 does,
+// 29-02-95 and 31-04-95 do not.
 bool IsRealDayText(std::string_view date_text);
 
 }  // namespace foncal

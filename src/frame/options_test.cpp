@@ -110,17 +110,28 @@ TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
   const std::pair<const char*, const char*> cases[] = {
       {"/F01-01-1994", "foncal: /F01-01-1994 reads as 01-01-19, the year 2019\n"},
       {"/U01-13-94",
-       "foncal: /U01-13-94 reads as 01-13-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-       "month 01 to 12)\n"},
+       "foncal: /U01-13-94 reads as 01-13-94, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
       {"/F32-01-94",
-       "foncal: /F32-01-94 reads as 00-02-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-       "month 01 to 12)\n"},
+       "foncal: /F32-01-94 reads as 00-02-94, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
       {"/F 1-01-94",
-       "foncal: /F 1-01-94 reads as 01-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-       "month 01 to 12)\n"},
+       "foncal: /F 1-01-94 reads as 01-01-94, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
       {"/F00-01-94",
-       "foncal: /F00-01-94 reads as 00-01-94, which is not a real day (DD-MM-AA: day 01 to 31, "
-       "month 01 to 12)\n"},
+       "foncal: /F00-01-94 reads as 00-01-94, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
+      {"/F31-02-94",
+       "foncal: /F31-02-94 reads as 31-02-94, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
+      {"/U29-02-95",
+       "foncal: /U29-02-95 reads as 29-02-95, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
+      {"/F29-02-96", ""},  // a leap year
+      {"/F29-02-00", ""},  // 2000 was one too
+      {"/F31-04-95",
+       "foncal: /F31-04-95 reads as 31-04-95, which is not a real day (DD-MM-AA: a month of 01 to "
+       "12, a day of 01 to the month's last)\n"},
       {"/f31-12-79", ""},
       {"/U01/01/80", ""},
   };

@@ -126,4 +126,20 @@ std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& l
   return static_cast<PackedDate>(day + month * 32 + offset * 512);
 }
 
+bool LineDateIsRealDay(std::string_view line, const LogLayout& layout) {
+  const std::string_view date_text = DateText(line, layout);
+  const DatePicture& picture = layout.Date;
+  if (picture.StandardFields) {
+    return DateTextIsRealDay(date_text);
+  }
+  unsigned year = LowByte(FieldText(date_text, picture.Year));
+  if (picture.Year.Length == 4) {
+    year = static_cast<unsigned>(std::max(IntOfText(FieldText(date_text, picture.Year)), 0));
+  } else {
+    year += year > 79 ? 1900 : 2000;
+  }
+  return IsCalendarDay(LowByte(FieldText(date_text, picture.Day)),
+                       LowByte(FieldText(date_text, picture.Month)), year);
+}
+
 }  // namespace foncal

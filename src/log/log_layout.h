@@ -77,4 +77,8 @@ bool IsDatedAt(std::string_view line, const LogLayout& layout);
 // undated.
 std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout);
 
+// Whether the date of a dated line names a day of the calendar, its fields read as ReadLineDate reads them,
+// before they are packed.
+bool LineDateIsRealDay(std::string_view line, const LogLayout& layout);
+
 }  // namespace foncal

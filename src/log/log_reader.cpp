@@ -1,5 +1,7 @@
 #include "log/log_reader.h"
 
+#include <algorithm>
+
 namespace foncal {
 namespace {
 
@@ -19,11 +21,18 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
 }
 
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
-void NoteOrder(PackedDate date, DateOrder& order) {
+void NoteDate(PackedDate date, bool real_day, DateSigns& order) {
   const unsigned day = date & 0x1F;
   const unsigned month = (date >> 5) & 0x0F;
   order.MonthAbove12 |= month > 12 && day <= 12;
   order.DayAbove12 |= day > 12 && month <= 12;
+  ++order.DatesRead;
+  if (!real_day) {
+    ++order.NotRealDays;
+    return;
+  }
+  order.FirstDay = std::min(order.FirstDay, date);
+  order.LastDay = std::max(order.LastDay, date);
 }
 
 }  // namespace
@@ -36,7 +45,7 @@ DateCache DateCacheFor(const LogLayout& layout) {
   return cache;
 }
 
-bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateOrder& order,
+bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
                 const LogLayout& layout) {
   if (!IsDatedAt(line, layout)) {
     return false;
@@ -45,18 +54,19 @@ bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& s
   if (!date) {
     return false;
   }
-  NoteOrder(*date, order);
+  NoteDate(*date, LineDateIsRealDay(line, layout), order);
   return CountsAndRecord(*date, bounds, seen);
 }
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
 bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                        DateOrder& order) {
+                        DateSigns& order) {
   if (line.size() < 16 || line[12] != '-' || line[15] != '-') {
     return false;
   }
-  const PackedDate date = DateTextToPacked(line.substr(10, 8));
-  NoteOrder(date, order);
+  const std::string_view date_text = line.substr(10, 8);
+  const PackedDate date = DateTextToPacked(date_text);
+  NoteDate(date, DateTextIsRealDay(date_text), order);
   return CountsAndRecord(date, bounds, seen);
 }
 

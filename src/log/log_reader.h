@@ -35,28 +35,35 @@ struct DateCache {
   bool Wide = false;             // the date is wider than 8 characters: the tail counts too
 };
 
-// Whether the dates read show a month above 12 with a day of at most 12, or the other way round, which
-// tells whether the fields were read in the wrong order. Apart from the cache, which stays in registers.
-struct DateOrder {
+// What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
+// way round, which tells whether the fields were read in the wrong order; how many were no real day at all,
+// which tells a date picture that does not fit; and the log's own first and last real days, whatever the
+// period. Each date text is looked at once, when the cache meets it. Apart from the cache, which stays in
+// registers.
+struct DateSigns {
   bool MonthAbove12 = false;
   bool DayAbove12 = false;
+  std::uint64_t DatesRead = 0;
+  std::uint64_t NotRealDays = 0;
+  PackedDate FirstDay = kNoDateYet;
+  PackedDate LastDay = 0;
 };
 
 // The cache for a layout, empty.
 DateCache DateCacheFor(const LogLayout& layout);
 
 // Whether a line counts, recording its date on the way; the second for the default layout, which it knows.
-bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateOrder& order,
+bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
                 const LogLayout& layout);
 bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                        DateOrder& order);
+                        DateSigns& order);
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
 // no more than a pass that knows no other.
 template <bool kStandardLayout = false>
 inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                                      DateCache& cache, DateOrder& order, const LogLayout& layout) {
+                                      DateCache& cache, DateSigns& order, const LogLayout& layout) {
   const std::size_t at = kStandardLayout ? 10 : cache.At;
   const std::size_t keyed_length = kStandardLayout ? 18 : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
@@ -88,7 +95,7 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
 // The next line of the log if it counts, else the empty text; exactly one line per call.
 inline std::string_view ReadLogLine(LineReader& log, const PeriodBounds& bounds, PeriodSeen& seen,
                                     DateCache& cache, const LogLayout& layout = {}) {
-  DateOrder order;
+  DateSigns order;
   return IsStandardLayout(layout) ? FilterLogLine<true>(ReadLine(log), bounds, seen, cache, order, layout)
                                   : FilterLogLine<false>(ReadLine(log), bounds, seen, cache, order, layout);
 }

@@ -1,7 +1,9 @@
 #include "log/log_signs.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/call_parser.h"
 
@@ -149,8 +151,9 @@ std::string PictureText(const DatePicture& picture) {
   return std::string(picture.Chars.data(), picture.Width);
 }
 
-// When no call was found: what the first lines look like, and the pictures that would read them.
-void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodSeen& period,
+// When no call was found: what the first lines look like, and the pictures that would read them; whether
+// that was told.
+bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodSeen& period,
                             const LogLayout& layout) {
   const bool none_dated = period.EarliestDate == kNoDateYet && period.LatestDate == 0;
   std::size_t example = kSampleLines;
@@ -166,13 +169,13 @@ void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
     }
   }
   if (example == kSampleLines || (marker_in_place && !none_dated)) {
-    return;  // no marker anywhere: not a QModem log, or one without calls; or the layout fits
+    return false;  // no marker anywhere: not a QModem log, or one without calls; or the layout fits
   }
   const std::string_view line = signs.FirstLines[example].View();
   const LineHead head = HeadOf(line.substr(0, MarkerPlace(line)));
   const DateShape shape = ShapeOf(head.Date);
   if (head.Time.empty() || !shape.Valid) {
-    return;
+    return false;
   }
   std::string options;
   const std::string time_picture = TimePictureOf(head.Time);
@@ -187,7 +190,7 @@ void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
     options += " --date-format=" + date_picture;
   }
   if (options.empty()) {
-    return;
+    return false;
   }
   std::string said =
       "no call was found: the lines of the log do not read as dated with the date in columns " +
@@ -198,6 +201,7 @@ void TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
     said += " (or with the day and the month the other way round: no day above 12 tells which comes first)";
   }
   WriteDiagnostic(errors, said);
+  return true;
 }
 
 // The picture with its day and month fields swapped: dd-mm-yy becomes mm-dd-yy.
@@ -209,19 +213,113 @@ std::string SwappedPicture(const DatePicture& picture) {
   return text;
 }
 
+// How many of the first lines read, under the layout, as dated with a real day.
+std::size_t RealDaysAmongFirstLines(const LogSigns& signs, const LogLayout& layout) {
+  std::size_t real = 0;
+  for (std::size_t i = 0; i < kSampleLines && i < signs.Lines; ++i) {
+    const std::string_view line = signs.FirstLines[i].View();
+    if (IsDatedAt(line, layout)) {
+      real += ReadLineDate(line, layout) && LineDateIsRealDay(line, layout) ? 1 : 0;
+    }
+  }
+  return real;
+}
+
+// The picture with its day, month and year fields in another order that reads the most of the first lines
+// as real days, when it reads more than the layout's own picture and more than half of them; else empty.
+// yy-mm-dd for a log written dd-mm-yy, say.
+std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& layout) {
+  const std::string picture = PictureText(layout.Date);
+  // The picture's fields, each a run of one letter, and the separators between them.
+  std::vector<std::string> fields;
+  std::vector<std::string> separators(1);
+  for (const char c : picture) {
+    const bool letter = std::string_view("dDmMyY").find(c) != std::string_view::npos;
+    if (letter && (fields.size() < separators.size())) {
+      fields.emplace_back(1, c);
+    } else if (letter && fields.back().back() == c) {
+      fields.back() += c;
+    } else if (letter) {
+      separators.emplace_back();
+      fields.emplace_back(1, c);
+    } else {
+      if (fields.size() == separators.size()) {
+        separators.emplace_back();
+      }
+      separators.back() += c;
+    }
+  }
+  if (fields.size() != 3) {
+    return {};
+  }
+  separators.resize(4);
+  std::size_t best =
+      std::max(RealDaysAmongFirstLines(signs, layout), std::min<std::size_t>(signs.Lines, kSampleLines) / 2);
+  std::string chosen;
+  std::vector<std::size_t> order = {0, 1, 2};
+  while (std::next_permutation(order.begin(), order.end())) {
+    const std::string other = separators[0] + fields[order[0]] + separators[1] + fields[order[1]] +
+                              separators[2] + fields[order[2]] + separators[3];
+    const auto date = ReadDatePicture(other);
+    if (!date) {
+      continue;
+    }
+    const std::size_t real = RealDaysAmongFirstLines(signs, MakeLogLayout(*date, layout.TimeWidth));
+    if (real > best) {
+      best = real;
+      chosen = other;
+    }
+  }
+  return chosen;
+}
+
 }  // namespace
 
 void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
                   const LogDiagnosis& diagnosis) {
   const LogLayout& layout = *diagnosis.Layout;
-  if (diagnosis.ReportEmpty) {
-    TellHowTheLogIsWritten(errors, signs, period, layout);
+  const PeriodBounds& bounds = diagnosis.Period;
+  const DateSigns& dates = signs.Dates;
+  bool told_why_empty = diagnosis.ReadingTold;
+  if (diagnosis.ReportEmpty && !told_why_empty) {
+    told_why_empty = TellHowTheLogIsWritten(errors, signs, period, layout);
   }
-  if (signs.Dates.MonthAbove12 && !signs.Dates.DayAbove12) {
+  const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
+  if (order_swapped) {
     WriteDiagnostic(errors,
                     "note: the dates of the log have a month above 12 and no day above 12, so they look " +
                         std::string(layout.Date.Day.At < layout.Date.Month.At ? "month" : "day") +
                         " first: try --date-format=" + SwappedPicture(layout.Date));
+  } else if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold) {
+    const std::string other = PictureThatReadsRealDays(signs, layout);
+    WriteDiagnostic(errors, "note: " + std::to_string(dates.NotRealDays) + " of the " +
+                                std::to_string(dates.DatesRead) + " dates of the log read with the picture " +
+                                PictureText(layout.Date) +
+                                " are no real day (a month above 12, a day past the month's last, or day 0)" +
+                                (other.empty() ? std::string(": the log's date picture is another one")
+                                               : ": try --date-format=" + other));
+    told_why_empty = true;
+  }
+  if (diagnosis.ReportEmpty && !told_why_empty) {
+    if (signs.Lines == 0) {
+      WriteDiagnostic(errors, "note: the log is empty: it holds no line");
+    } else if (bounds.FirstDay != 0 && bounds.LastDay != 0 && bounds.FirstDay > bounds.LastDay) {
+      WriteDiagnostic(errors, "note: the first day to analyse, " + PackedDateToText(bounds.FirstDay) +
+                                  " (/F), is after the last, " + PackedDateToText(bounds.LastDay) +
+                                  " (/U): no day lies between them");
+    } else if ((bounds.FirstDay != 0 || bounds.LastDay != 0) && dates.FirstDay != kNoDateYet) {
+      WriteDiagnostic(errors,
+                      "note: no call lies within the period asked for (" +
+                          (bounds.FirstDay != 0 ? PackedDateToText(bounds.FirstDay) : std::string("...")) +
+                          " til " +
+                          (bounds.LastDay != 0 ? PackedDateToText(bounds.LastDay) : std::string("...")) +
+                          "): the log's dates run from " + PackedDateToText(dates.FirstDay) + " til " +
+                          PackedDateToText(dates.LastDay));
+    } else {
+      WriteDiagnostic(errors, "note: no call was found in the log's " + std::to_string(signs.Lines) +
+                                  (signs.Lines == 1 ? " line" : " lines") +
+                                  ": a call is an \"Online\" line with its \"Elapsed Online\" line after it");
+    }
   }
   for (std::uint64_t i = 0; i < signs.CutCallCount && i < kToldCutCalls; ++i) {
     const CutCall& cut = signs.CutCalls[i];

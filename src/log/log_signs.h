@@ -31,7 +31,7 @@ struct CutCall {
 struct LogSigns {
   std::uint64_t Lines = 0;
   std::array<FixedText<255>, kSampleLines> FirstLines{};  // the first lines as read, dated or not
-  DateOrder Dates;  // a dated line's month field above 12 while its day field is not, or the other way
+  DateSigns Dates;  // a dated line's month field above 12 while its day field is not, or the other way
   std::array<CutCall, kToldCutCalls> CutCalls{};
   std::uint64_t CutCallCount = 0;
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
@@ -39,8 +39,10 @@ struct LogSigns {
 
 struct LogDiagnosis {
   const LogLayout* Layout = nullptr;
+  PeriodBounds Period;        // /F and /U
   bool HostSessions = false;  // --host-sessions was given
   bool ReportEmpty = false;   // no call was booked
+  bool ReadingTold = false;   // the reading itself tells why the log reads so (line feeds alone, no log)
 };
 
 // One line on standard error for each thing the report would otherwise hide.

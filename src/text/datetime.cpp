@@ -68,6 +68,27 @@ std::string PackedDateToText(PackedDate date) {
   return ZeroPadded(day, 2) + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded((offset + 80) % 100, 2);
 }
 
+bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
+  if (month < 1 || month > 12 || day < 1) {
+    return false;
+  }
+  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool DateTextIsRealDay(std::string_view text) {
+  unsigned day = 0;
+  unsigned month = 0;
+  unsigned year = 0;
+  if (!DigitFields(text, day, month, year)) {
+    day = FieldValue(text, 1);
+    month = FieldValue(text, 4);
+    year = FieldValue(text, 7);
+  }
+  return IsCalendarDay(day, month, year > 79 ? 1900 + year : 2000 + year);
+}
+
 std::string SecondsToTimeText(std::int64_t seconds) {
   const std::int64_t hours = seconds / 3600;
   const std::int64_t minutes = seconds % 3600 / 60;

@@ -18,6 +18,14 @@ std::int32_t TimeTextToSeconds(std::string_view text);
 PackedDate DateTextToPacked(std::string_view text);
 std::string PackedDateToText(PackedDate date);
 
+// Whether the day, month and (four-digit) year name a day of the calendar: a month of 1 to 12 and a day of
+// 1 to that month's last (29 February in leap years: 1996 and 2000).
+bool IsCalendarDay(unsigned day, unsigned month, unsigned year);
+
+// Whether a DD-MM-YY text names a day of the calendar, read from its fields as DateTextToPacked reads them
+// but before they are packed, where a day above 31 would carry into the month: 95-03-14 is none.
+bool DateTextIsRealDay(std::string_view text);
+
 // HH:MM:SS; from 100 hours on, the hours take as many digits as they need.
 std::string SecondsToTimeText(std::int64_t seconds);
 

@@ -296,11 +296,63 @@ TEST(LogDiagnostics, ACtrlZBeforeTheEndOfTheFile) {
 
 TEST(LogDiagnostics, ACleanLogSaysNothing) {
   EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Err, "");
+  EXPECT_EQ(RunIn(kExamples + "/qmodem45", {"--date-format=mm-dd-yy", "--host-sessions"}).Err, "");
+  EXPECT_EQ(RunIn(kExamples, {"/C0.12,3", "/F01-01-94", "/U31-01-94"}).Err, "");
+}
+
+// A report with no call in it says why, in one line: each case of the table and nothing more; and so do
+// dates that are no real day, which book their calls on other days.
+TEST(LogDiagnostics, AnEmptyReportSaysWhy) {
   TempDir dir;
-  dir.Write("QMODEM.LOG", "");
-  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Err, "");  // an empty log: nothing to read, nothing to tell
-  dir.Write("QMODEM.LOG", H("QModem started") + H("Dialing 555-0100") + H("No carrier"));
-  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Err, "");  // no call at all, and no sign of another layout
+  const std::string call = LogCall("SAMPLE BBS", "2400-N81", "00:10:00", "14-03-95") +
+                           LogCall("SAMPLE BBS", "2400-N81", "00:10:00", "20-04-95");
+  struct Case {
+    const char* What;
+    std::string Log;
+    std::vector<std::string> Arguments;
+    std::string Said;
+  };
+  const Case cases[] = {
+      {"an empty log", "", {}, "note: the log is empty: it holds no line"},
+      {"a log without calls",
+       H("QModem started") + H("Dialing 555-0100") + H("No carrier"),
+       {},
+       "note: no call was found in the log's 3 lines: a call is an \"Online\" line with its \"Elapsed "
+       "Online\" "
+       "line after it"},
+      {"the first day after the last",
+       call,
+       {"/F31-01-94", "/U01-01-94"},
+       "note: the first day to analyse, 31-01-94 (/F), is after the last, 01-01-94 (/U): no day lies between "
+       "them"},
+      {"a period without calls",
+       call,
+       {"/F01-01-96", "/U31-01-96"},
+       "note: no call lies within the period asked for (01-01-96 til 31-01-96): the log's dates run from "
+       "14-03-95 til 20-04-95"},
+      {"a period open at one end",
+       call,
+       {"/F01-05-95"},
+       "note: no call lies within the period asked for (01-05-95 til ...): the log's dates run from 14-03-95 "
+       "til 20-04-95"},
+      {"dates that are no real day",
+       LogCall("A", "2400-N81", "00:10:00", "95-03-14") + LogCall("A", "2400-N81", "00:10:00", "95-04-20"),
+       {"/F01-01-95"},
+       "note: 2 of the 2 dates of the log read with the picture dd-mm-yy are no real day (a month above 12, "
+       "a day past the month's last, or day 0): try --date-format=yy-mm-dd"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("QMODEM.LOG", c.Log);
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.push_back("/P");
+    const Result result = RunIn(dir.Path, arguments);
+    EXPECT_EQ(result.ExitCode, 0) << c.What;
+    // Dates that carry into the next month still book their calls, on the days they became.
+    EXPECT_EQ(result.Out.find("Total :   0 BBS") != std::string::npos,
+              c.Said.find("no real day") == std::string::npos)
+        << c.What;
+    EXPECT_EQ(result.Err, "foncal: " + c.Said + "\n") << c.What;
+  }
 }
 
 }  // namespace
