@@ -4,6 +4,7 @@
 
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "text/file_kind.h"
 #include "text/numbers.h"
 
 namespace foncal {
@@ -56,8 +57,10 @@ bool AllDigits(std::string_view text) {
 
 bool LooksLikeDecimalComma(std::string_view cost_text, std::string_view next_text) {
   const std::string cost = RemoveBlanks(cost_text);
-  return AllDigits(cost) && cost.find_first_not_of('0') == std::string::npos &&
-         AllDigits(RemoveBlanks(next_text));
+  const std::string next = RemoveBlanks(next_text);
+  // "0,0" would be 0.0 all the same: only decimals that are not all 0 make another price.
+  return AllDigits(cost) && cost.find_first_not_of('0') == std::string::npos && AllDigits(next) &&
+         next.find_first_not_of('0') != std::string::npos;
 }
 
 std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_text) {
@@ -109,10 +112,22 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
     TariffRecord& entry = tariffs.TariffTable[tariffs.TariffCount++];
     const TariffFault fault = ParseTariffLine(line, entry);
     if (fault.Field != TariffField::None) {
-      warn_of_line_feeds();
-      throw Failure(
-          "The file format is invalid.", 1,
-          tariff_file_name + ", line " + std::to_string(number) + ": " + DescribeTariffFault(fault));
+      if (const FileKind kind = KindOfFile({file.Head.data(), file.HeadSize}); kind == FileKind::Binary) {
+        WriteDiagnostic(errors, "warning: " + tariff_file_name +
+                                    " does not look like a tariff file: most of its first bytes are NULs or "
+                                    "other bytes no text holds");
+      } else if (kind != FileKind::Text) {
+        const std::string command(DecompressingCommand(kind));
+        WriteDiagnostic(errors, "warning: " + tariff_file_name + " is compressed with " +
+                                    std::string(CompressionName(kind)) + ", not a tariff file: " + command +
+                                    " " + ShellWord(tariff_file_name) + " > FCTAXES makes one of it");
+      } else {
+        warn_of_line_feeds();
+        throw Failure(
+            "The file format is invalid.", 1,
+            tariff_file_name + ", line " + std::to_string(number) + ": " + DescribeTariffFault(fault));
+      }
+      throw Failure("The file format is invalid.", 1);  // its "line" is noise
     }
     // NAME,0,12,3: the fields after the name.
     const std::string_view fields = line.substr(std::min(line.find(','), line.size() - 1) + 1);

@@ -16,6 +16,7 @@
 #include "platform/text_file.h"
 #include "report/cost_table.h"
 #include "report/data_output.h"
+#include "text/file_kind.h"
 #include "text/strings.h"
 
 namespace foncal {
@@ -115,10 +116,34 @@ TariffState ReadTariffs(const RunSettings& settings, Output& errors) {
   return tariffs;
 }
 
+// A log that is no text at all: compressed, or bytes no log holds; whether it was told. The advice on its
+// Ctrl-Z and its line feeds, which such a file has by chance, would only mislead.
+bool TellALogThatIsNone(Output& errors, const RunSettings& settings, const TextFile& log) {
+  const FileKind kind = KindOfFile({log.Head.data(), log.HeadSize});
+  if (kind == FileKind::Text) {
+    return false;
+  }
+  if (kind == FileKind::Binary) {
+    WriteDiagnostic(errors, "warning: " + log.ErrorName +
+                                " does not look like a log: most of its first bytes are NULs or other bytes "
+                                "no log holds");
+    return true;
+  }
+  const std::string command(DecompressingCommand(kind));
+  WriteDiagnostic(errors,
+                  "warning: " + log.ErrorName + " is compressed with " + std::string(CompressionName(kind)) +
+                      ", not a log: " +
+                      (settings.LogFromStandardInput
+                           ? "send it through " + command + " first, as in ... | " + command + " | foncal -"
+                           : command + " " + ShellWord(log.ErrorName) + " | foncal - reads it"));
+  return true;
+}
+
 // What the report would hide, on standard error.
 void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const TextFile& log,
                             const PassOptions& pass, const PassResult& results) {
-  if (const std::int64_t unread = BytesAfterCtrlZ(log); unread > 0) {
+  const bool not_a_log = TellALogThatIsNone(errors, settings, log);
+  if (const std::int64_t unread = not_a_log ? 0 : BytesAfterCtrlZ(log); unread > 0) {
     WriteDiagnostic(errors, "warning: " + log.ErrorName + " ends at a Ctrl-Z at byte " +
                                 std::to_string(log.CtrlZAt + 1) + ", and the " + std::to_string(unread) +
                                 " bytes after it are not read (two logs joined with COPY /B hold one between "
@@ -128,10 +153,10 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
   diagnosis.Layout = &pass.Layout;
   diagnosis.HostSessions = settings.HostSessions;
   diagnosis.Period = settings.Period;
-  diagnosis.ReadingTold = HasLineFeedsOnly(log);
+  diagnosis.ReadingTold = not_a_log || HasLineFeedsOnly(log);
   diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
-  if (HasLineFeedsOnly(log)) {
+  if (HasLineFeedsOnly(log) && !not_a_log) {
     WriteDiagnostic(errors, LineFeedsOnlyWarning(log.ErrorName));
   }
 }

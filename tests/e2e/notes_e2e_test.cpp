@@ -1,0 +1,113 @@
+// The notes on standard error for the mistakes a user makes with what foncal is given: a decimal comma, a
+// compressed or binary file, a file named in the wrong letter case. Each case says its one line, standard
+// output stays as the options make it, and a clean run says nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+struct Case {
+  const char* What;
+  std::vector<std::string> Arguments;
+  std::string Said;  // standard error, whole
+  int ExitCode = 0;
+};
+
+void ExpectNotes(const TempDir& dir, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const Result result = RunIn(dir.Path, c.Arguments);
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << c.What;
+    EXPECT_EQ(result.Err, c.Said) << c.What;
+  }
+}
+
+TEST(Notes, ADecimalComma) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("comma", "SAMPLE BBS,0,12,3\r\n");
+  dir.Write("point", "SAMPLE BBS,0.12,3\r\n");
+  const std::string advice = "the decimal point is \".\" (0.12, not 0,12)\n";
+  ExpectNotes(dir,
+              {
+                  {"/C with a comma",
+                   {"/C0,12,3", "/P"},
+                   "foncal: note: /C0,12,3 reads as a price of 0 per 12 minutes, so every call it prices "
+                   "costs nothing; " +
+                       advice},
+                  {"a tariff line with a comma",
+                   {"/C0.35,3", "/Pcomma"},
+                   "foncal: note: comma, line 1: \"SAMPLE BBS,0,12,3\" reads as a price of 0, which is no "
+                   "entry: its calls are charged by /C; " +
+                       advice},
+                  {"a price of 0 meant as one", {"/C0,0", "/Ppoint"}, ""},
+                  {"a price of 0 with a period of decimals", {"/C0.0,12", "/P"}, ""},
+                  {"a decimal point", {"/C0.12,3", "/Ppoint"}, ""},
+              });
+}
+
+TEST(Notes, ACompressedOrBinaryFile) {
+  TempDir dir;
+  const std::string gzip = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "\x1A\n\x01\x02";
+  dir.Write("calls.log.gz", gzip);
+  dir.Write("calls.zip", "PK\x03\x04" + std::string(100, '\x01'));
+  dir.Write("nuls.log", std::string(4096, '\0'));
+  dir.Write("calls.log", kOneCall);
+  const std::string here = Canonical(dir.Path) + "/";
+  ExpectNotes(
+      dir, {
+               {"a gzip log",
+                {"calls.log.gz", "/P"},
+                "foncal: warning: " + here + "calls.log.gz is compressed with gzip, not a log: zcat " + here +
+                    "calls.log.gz | foncal - reads it\n"},
+               {"a zip log",
+                {"calls.zip", "/P"},
+                "foncal: warning: " + here + "calls.zip is compressed with zip, not a log: unzip -p " + here +
+                    "calls.zip | foncal - reads it\n"},
+               {"a file of NULs",
+                {"nuls.log", "/P"},
+                "foncal: warning: " + here +
+                    "nuls.log does not look like a log: most of its first bytes are NULs or other "
+                    "bytes no log holds\n"},
+               {"a gzip tariff file",
+                {"calls.log", "/Pcalls.log.gz"},
+                "foncal: warning: calls.log.gz is compressed with gzip, not a tariff file: zcat "
+                "calls.log.gz > FCTAXES makes one of it\nfoncal: The file format is invalid.\n",
+                1},
+               {"a log", {"calls.log", "/P"}, ""},
+           });
+}
+
+#if !defined(_WIN32)
+TEST(Notes, ANameInTheWrongLetterCase) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  dir.Write("Tariffs", "SAMPLE BBS,0.12,3\r\n");
+  const std::string here = Canonical(dir.Path) + "/";
+  ExpectNotes(dir, {
+                       {"the log",
+                        {"qmodem.log", "/P"},
+                        "foncal: The File \"" + here +
+                            "qmodem.log\" does not exist.\nfoncal: QMODEM.LOG exists; "
+                            "names are case-sensitive here\n",
+                        1},
+                       {"the tariff file",
+                        {"/Ptariffs"},
+                        "foncal: The File \"tariffs\" does not exist.\nfoncal: Tariffs exists; names are "
+                        "case-sensitive here\n",
+                        1},
+                       {"no such name at all",
+                        {"nothing.log"},
+                        "foncal: The File \"" + here + "nothing.log\" does not exist.\n",
+                        1},
+                       {"the names as they are", {"QMODEM.LOG", "/PTariffs"}, ""},
+                   });
+}
+#endif
+
+}  // namespace
+}  // namespace foncal::testing_support
