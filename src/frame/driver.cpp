@@ -67,6 +67,7 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
     if (argument == kStandardInputName && !file_name) {
       settings.LogFileName = argument;
       settings.LogFromStandardInput = true;
+      settings.LogFiles.push_back({argument, true});
     } else if (!file_name && IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       TellOptionThatLooksLikeAPath(argument, current_directory, errors);
       parsed.Action = ApplyOption(settings, errors, argument);
@@ -77,6 +78,7 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
       settings.LogFileName = ExpandPath(argument, current_directory);
       settings.LogFromStandardInput = false;
+      settings.LogFiles.push_back({settings.LogFileName, false});
     }
   }
   return parsed;
@@ -93,13 +95,34 @@ std::unique_ptr<TextFile> OpenLog(RunSettings& settings) {
     }
   }
   auto log = std::make_unique<TextFile>();
-  const bool opened = settings.LogFromStandardInput
-                          ? OpenTextStandardInput(*log, settings.LogFileName)
-                          : OpenTextFile(*log, settings.LogFileName, settings.LogFileName);
-  if (!opened) {
-    throw OpenFailure(*log, settings.LogFileName);
-  }
+  OpenLogFile(*log, {settings.LogFileName, settings.LogFromStandardInput});
   return log;
+}
+
+// Several logs named: the last one is the log, and standard error names the others; with --join, every
+// one is the log, in turn, and each is opened here once, so that one that is missing ends the run before
+// any is read.
+void TellOrCheckTheLogs(const RunSettings& settings, Output& errors) {
+  if (settings.LogFiles.size() < 2) {
+    return;
+  }
+  if (settings.JoinLogs) {
+    for (const LogName& name : settings.LogFiles) {
+      if (!name.StandardInput) {
+        TextFile file;
+        file.MayReadAhead = false;
+        OpenLogFile(file, name);
+      }
+    }
+    return;
+  }
+  std::string others;
+  for (std::size_t i = 0; i + 1 < settings.LogFiles.size(); ++i) {
+    others += (i == 0 ? "" : ", ") + settings.LogFiles[i].Path;
+  }
+  WriteDiagnostic(errors, "note: only the last log named is read, " + settings.LogFiles.back().Path + "; " +
+                              others + (settings.LogFiles.size() == 2 ? " is" : " are") +
+                              " not (--join reads every log named, in turn, as one log)");
 }
 
 // The tariff file and the default tariff; a note when neither can price a call.
@@ -118,8 +141,8 @@ TariffState ReadTariffs(const RunSettings& settings, Output& errors) {
 
 // A log that is no text at all: compressed, or bytes no log holds; whether it was told. The advice on its
 // Ctrl-Z and its line feeds, which such a file has by chance, would only mislead.
-bool TellALogThatIsNone(Output& errors, const RunSettings& settings, const TextFile& log) {
-  const FileKind kind = KindOfFile({log.Head.data(), log.HeadSize});
+bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
+  const FileKind kind = KindOfFile(log.FirstBytes);
   if (kind == FileKind::Text) {
     return false;
   }
@@ -133,31 +156,39 @@ bool TellALogThatIsNone(Output& errors, const RunSettings& settings, const TextF
   WriteDiagnostic(errors,
                   "warning: " + log.ErrorName + " is compressed with " + std::string(CompressionName(kind)) +
                       ", not a log: " +
-                      (settings.LogFromStandardInput
+                      (log.ErrorName == kStandardInputWords
                            ? "send it through " + command + " first, as in ... | " + command + " | foncal -"
                            : command + " " + ShellWord(log.ErrorName) + " | foncal - reads it"));
   return true;
 }
 
-// What the report would hide, on standard error.
-void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const TextFile& log,
-                            const PassOptions& pass, const PassResult& results) {
-  const bool not_a_log = TellALogThatIsNone(errors, settings, log);
-  if (const std::int64_t unread = not_a_log ? 0 : BytesAfterCtrlZ(log); unread > 0) {
-    WriteDiagnostic(errors, "warning: " + log.ErrorName + " ends at a Ctrl-Z at byte " +
-                                std::to_string(log.CtrlZAt + 1) + ", and the " + std::to_string(unread) +
-                                " bytes after it are not read (two logs joined with COPY /B hold one between "
-                                "them)");
+// What the report would hide, on standard error: of each file read, then of the log they made.
+void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const PassOptions& pass,
+                            const PassResult& results) {
+  bool reading_told = false;
+  std::vector<bool> not_a_log;
+  for (const FileFacts& log : results.Files) {
+    not_a_log.push_back(TellALogThatIsNone(errors, log));
+    if (const std::int64_t unread = not_a_log.back() ? 0 : log.BytesAfterCtrlZ; unread > 0) {
+      WriteDiagnostic(errors, "warning: " + log.ErrorName + " ends at a Ctrl-Z at byte " +
+                                  std::to_string(log.CtrlZAt + 1) + ", and the " + std::to_string(unread) +
+                                  " bytes after it are not read (two logs joined with COPY /B hold one "
+                                  "between them)");
+    }
+    reading_told = reading_told || not_a_log.back() || log.LineFeedsOnly;
   }
   LogDiagnosis diagnosis;
   diagnosis.Layout = &pass.Layout;
   diagnosis.HostSessions = settings.HostSessions;
   diagnosis.Period = settings.Period;
-  diagnosis.ReadingTold = not_a_log || HasLineFeedsOnly(log);
+  diagnosis.ReadingTold = reading_told;
   diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
+  diagnosis.Files = &results.Files;
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
-  if (HasLineFeedsOnly(log) && !not_a_log) {
-    WriteDiagnostic(errors, LineFeedsOnlyWarning(log.ErrorName));
+  for (std::size_t i = 0; i < results.Files.size(); ++i) {
+    if (results.Files[i].LineFeedsOnly && !not_a_log[i]) {
+      WriteDiagnostic(errors, LineFeedsOnlyWarning(results.Files[i].ErrorName));
+    }
   }
 }
 
@@ -220,7 +251,9 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   }
 
   // The log stays open across the reading of the tariff file, which is only looked at once the log opened.
-  const std::unique_ptr<TextFile> log = OpenLog(state.Settings);
+  TellOrCheckTheLogs(settings, errors);
+  const bool joined = settings.JoinLogs && settings.LogFiles.size() > 1;
+  const std::unique_ptr<TextFile> log = joined ? nullptr : OpenLog(state.Settings);
   state.Tariffs = ReadTariffs(settings, errors);
   PassOptions pass;
   pass.Period = settings.Period;
@@ -230,9 +263,12 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
     WriteLine(out, kCallListHeader);
     pass.CallRows = &out;
   }
-  state.Results = ParseLog(*log, state.Tariffs, pass);
-  TellWhatThePassNoticed(errors, settings, *log, pass, state.Results);
-  CloseTextFile(*log);
+  state.Results =
+      joined ? ParseLogs(settings.LogFiles, state.Tariffs, pass) : ParseLog(*log, state.Tariffs, pass);
+  if (log) {
+    CloseTextFile(*log);
+  }
+  TellWhatThePassNoticed(errors, settings, pass, state.Results);
   PrintResults(out, settings, state.Results);
   return 0;
 }

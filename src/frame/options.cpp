@@ -242,6 +242,10 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
     settings.HostSessions = true;
     return OptionAction::Continue;
   }
+  if (argument == kJoinOption) {
+    settings.JoinLogs = true;
+    return OptionAction::Continue;
+  }
   if (argument.starts_with(kDateFormatOption)) {
     const std::string_view picture = argument.substr(kDateFormatOption.size());
     const auto date = ReadDatePicture(picture);

@@ -33,19 +33,23 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 };
 
 // --help adds the long options to the usage text.
-inline constexpr std::array<std::string_view, 12> kLongOptionsText = {
+inline constexpr std::array<std::string_view, 16> kLongOptionsText = {
     "",
     " Long options :",
-    " --date-format=PICTURE - The date picture of the log, as QModem's setup",
+    " --date-format=PICTURE",
+    "                   - The date picture of the log, as QModem's setup",
     "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy)",
-    " --time-format=PICTURE - The time picture of the log (default hh:mm:ss)",
+    " --time-format=PICTURE",
+    "                   - The time picture of the log (default hh:mm:ss)",
     " --host-sessions   - Calls within a HOST STARTED session are HOST MODE",
+    " --join            - Every log named, in turn, read as one log",
     " --csv             - The cost table as CSV, in place of the report",
     " --json            - The whole report as JSON, in place of the report",
     " --calls           - Every call as a CSV row, in place of the report",
     " --utf8            - The report in UTF-8, also into a file or a pipe",
     " --help            - This text",
     " --version         - The program's name and version",
+    " --                - The end of the options: file names follow",
 };
 
 constexpr std::string_view kHelpOption = "--help";                // as /H, with the long options
@@ -57,14 +61,15 @@ constexpr std::string_view kCallsOption = "--calls";              // every booke
 constexpr std::string_view kDateFormatOption = "--date-format=";  // the log's date picture
 constexpr std::string_view kTimeFormatOption = "--time-format=";  // the log's time picture
 constexpr std::string_view kHostSessionsOption = "--host-sessions";
+constexpr std::string_view kJoinOption = "--join";  // every log named, in turn, as one
 
 // The long options that take a value: after "=", or, as GNU programs take it, as the next argument.
 inline constexpr std::array<std::string_view, 2> kLongOptionsWithValues = {"--date-format", "--time-format"};
 
 // Every long option by its name, for the nearest one to a mistyped name.
-inline constexpr std::array<std::string_view, 9> kLongOptionNames = {
-    "--date-format", "--time-format", "--host-sessions", "--csv",    "--json",
-    "--calls",       "--utf8",        "--help",          "--version"};
+inline constexpr std::array<std::string_view, 10> kLongOptionNames = {
+    "--date-format", "--time-format", "--host-sessions", "--join", "--csv",
+    "--json",        "--calls",       "--utf8",          "--help", "--version"};
 
 // "--" ends the options: every argument after it is a file name, even one that begins with "-" or "/".
 constexpr std::string_view kEndOfOptions = "--";

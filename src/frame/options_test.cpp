@@ -168,6 +168,15 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   Flush(out);
   EXPECT_EQ(printed, testing_support::ReadAll(FONCAL_SOURCE_DIR "/tests/golden/HELP.TXT"));
   EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
+  // Every description of the long options begins in the same column as those of the short ones, and so
+  // do its continuation lines.
+  for (const std::string_view line : kLongOptionsText) {
+    if (line.size() > 20 && line.substr(0, 3) != " --" && line.find_first_not_of(' ') >= 19) {
+      EXPECT_TRUE(line.find("- ") == 19 || line.find_first_not_of(' ') == 21) << line;
+    } else if (line.starts_with(" --") && line.find(" - ") != std::string_view::npos) {
+      EXPECT_EQ(line.find(" - "), 18u) << line;
+    }
+  }
   EXPECT_EQ(kUsageText[14].find("Time"), kUsageText[13].find("Name"));
   EXPECT_EQ(Apply({"/X", "/H"}).failure, "Invalid Option: /X");
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
@@ -21,6 +22,8 @@ enum class DataOutput : std::uint8_t { None, Csv, Json, Calls };
 struct RunSettings {
   std::string LogFileName;             // empty until a file argument names the log
   bool LogFromStandardInput = false;   // the argument "-": the log comes through a pipe
+  std::vector<LogName> LogFiles;       // every file argument, in order: the last is the log, or --join
+  bool JoinLogs = false;               // --join: every log named, in turn, read as one
   std::string TariffFileName;          // empty: no tariff file is read
   bool TariffFileChosen = false;       // /P was given
   bool DefaultTariffChosen = false;    // /C was given

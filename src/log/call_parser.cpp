@@ -79,7 +79,26 @@ struct PassWork {
   std::uint64_t OnlineLine = 0;  // its "Online" line
   bool CutOff = false;           // its online stretch has run into another call
   bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
+  // Where the pass stands between two files of one log (--join): the pass over a file takes them into
+  // locals at its start and leaves them here at its end.
+  bool Online = false;
+  std::uint64_t ElapsedBeforeOnlineLine = 0;
+  std::int32_t SecondsBeforeOnline = 0;
+  std::uint64_t LineNumber = 0;
+  bool Started = false;  // the first call has been started
 };
+
+// A call is complete: its speed counted, its time online put in, and booked (and listed).
+[[gnu::always_inline]] inline void CompleteCall(const TariffState& tariffs, const PassOptions& options,
+                                                PassWork& work, PassResult& result, std::int32_t seconds) {
+  result.Speeds.SpeedCounts[work.SpeedIndex] += 1;
+  work.SpeedIndex = 0;
+  work.CurrentCall.Seconds = seconds;
+  const CallBooking booking = ChargeCall(result.Bbs, tariffs, work.CurrentCall, work.HostMode);
+  if (options.CallRows != nullptr) {
+    WriteCallRow(*options.CallRows, work.Facts, work.CurrentCall, result.Bbs.BbsTable[booking.Slot], booking);
+  }
+}
 
 // The pass itself; kStandardLayout: the layout is the default one, and its columns are known when this is
 // compiled. Kept out of line, so that the work values stay in the caller's memory rather than being spread
@@ -88,7 +107,6 @@ template <bool kStandardLayout>
 [[gnu::noinline]] void ParseLines(TextFile& log, const TariffState& tariffs, const PassOptions& options,
                                   PassWork& work, PassResult& result) {
   const LogLayout& layout = options.Layout;
-  BbsState& bbs = result.Bbs;
   LogSigns& noted = result.Signs;
   std::uint8_t& speed_index = work.SpeedIndex;
   bool& host_mode = work.HostMode;
@@ -107,29 +125,26 @@ template <bool kStandardLayout>
     facts.SpeedText.Length = 0;
   };
   const auto complete_call = [&](std::int32_t seconds) {
-    result.Speeds.SpeedCounts[speed_index] += 1;
-    speed_index = 0;
-    call.Seconds = seconds;
-    const CallBooking booking = ChargeCall(bbs, tariffs, call, host_mode);
-    if (listing) {
-      WriteCallRow(*options.CallRows, facts, call, bbs.BbsTable[booking.Slot], booking);
-    }
+    CompleteCall(tariffs, options, work, result, seconds);
   };
 
   // One pass, one line at a time, in one of two stretches. Before "Online" the field lines are gathered,
   // each overwriting an earlier one of its kind, and "Online" starts the online stretch. There only the
   // host markers and "Elapsed Online", which completes the call, count.
-  bool online = false;
+  bool online = work.Online;
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its line number tells whether it was the last line.
-  std::uint64_t elapsed_before_online_line = 0;
-  std::int32_t seconds_before_online = 0;
-  std::uint64_t line_number = 0;
+  std::uint64_t elapsed_before_online_line = work.ElapsedBeforeOnlineLine;
+  std::int32_t seconds_before_online = work.SecondsBeforeOnline;
+  std::uint64_t line_number = work.LineNumber;
 
   // The reader and the date cache are locals of the pass, so that they live in registers.
   LineReader lines = ReadLines(log);
   DateCache dates = DateCacheFor(layout);
-  start_call();
+  if (!work.Started) {
+    start_call();
+    work.Started = true;
+  }
   while (!AtEnd(lines)) {
     ++line_number;
     const std::string_view line = FilterLogLine<kStandardLayout>(ReadLine(lines), options.Period,
@@ -205,14 +220,10 @@ template <bool kStandardLayout>
         break;
     }
   }
-  // A log that ends with an "Elapsed Online" line of the stretch before "Online" completes a call with what
-  // was gathered, never in host mode; a call the log cuts off while it is online is dropped, its speed
-  // included.
-  if (elapsed_before_online_line != 0 && elapsed_before_online_line == line_number) {
-    host_mode = false;
-    complete_call(seconds_before_online);
-  }
-  noted.Lines = line_number;
+  work.Online = online;
+  work.ElapsedBeforeOnlineLine = elapsed_before_online_line;
+  work.SecondsBeforeOnline = seconds_before_online;
+  work.LineNumber = line_number;
 }
 
 // The first lines of the log as the reader reads them, from the bytes the file kept of its start.
@@ -229,6 +240,33 @@ void NoteFirstLines(const TextFile& log, LogSigns& noted) {
   }
 }
 
+template <bool kStandardLayout>
+void ParseFile(TextFile& log, const TariffState& tariffs, const PassOptions& options, PassWork& work,
+               PassResult& result) {
+  FileFacts facts;
+  facts.FirstLine = work.LineNumber + 1;
+  ParseLines<kStandardLayout>(log, tariffs, options, work, result);
+  if (result.Files.empty()) {
+    NoteFirstLines(log, result.Signs);
+  }
+  const std::uint64_t first_line = facts.FirstLine;
+  facts = FactsOf(log);
+  facts.FirstLine = first_line;
+  facts.Lines = work.LineNumber - (facts.FirstLine - 1);
+  result.Files.push_back(std::move(facts));
+}
+
+// The end of the log: one that ends with an "Elapsed Online" line of the stretch before "Online" completes
+// a call with what was gathered, never in host mode; a call the log cuts off while it is online is dropped,
+// its speed included.
+void FinishPass(const TariffState& tariffs, const PassOptions& options, PassWork& work, PassResult& result) {
+  if (work.ElapsedBeforeOnlineLine != 0 && work.ElapsedBeforeOnlineLine == work.LineNumber) {
+    work.HostMode = false;
+    CompleteCall(tariffs, options, work, result, work.SecondsBeforeOnline);
+  }
+  result.Signs.Lines = work.LineNumber;
+}
+
 }  // namespace
 
 PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options) {
@@ -236,11 +274,31 @@ PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions
   PassWork work;
   ResetBbsTable(result.Bbs, tariffs);
   if (IsStandardLayout(options.Layout)) {
-    ParseLines<true>(log, tariffs, options, work, result);
+    ParseFile<true>(log, tariffs, options, work, result);
   } else {
-    ParseLines<false>(log, tariffs, options, work, result);
+    ParseFile<false>(log, tariffs, options, work, result);
   }
-  NoteFirstLines(log, result.Signs);
+  FinishPass(tariffs, options, work, result);
+  return result;
+}
+
+PassResult ParseLogs(const std::vector<LogName>& logs, const TariffState& tariffs,
+                     const PassOptions& options) {
+  PassResult result;
+  PassWork work;
+  ResetBbsTable(result.Bbs, tariffs);
+  const bool standard = IsStandardLayout(options.Layout);
+  for (const LogName& name : logs) {
+    // One file open at a time, closed (and its reader thread joined) before the next opens.
+    TextFile log;
+    OpenLogFile(log, name);
+    if (standard) {
+      ParseFile<true>(log, tariffs, options, work, result);
+    } else {
+      ParseFile<false>(log, tariffs, options, work, result);
+    }
+  }
+  FinishPass(tariffs, options, work, result);
   return result;
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
@@ -136,9 +137,16 @@ struct PassResult {
   SpeedTally Speeds;
   BbsState Bbs;
   LogSigns Signs;
+  std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
 };
 
 // The whole pass. With a list of calls, every booked call is also written there as its row.
 PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options = {});
+
+// The pass over several files read as one log, in turn (--join): a call may start in one and end in the
+// next, the line numbers run on, and each file's Ctrl-Z ends that file only. Each is opened when its turn
+// comes; one that cannot be opened ends the run.
+PassResult ParseLogs(const std::vector<LogName>& logs, const TariffState& tariffs,
+                     const PassOptions& options = {});
 
 }  // namespace foncal

@@ -19,7 +19,16 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-std::string LineNumber(std::uint64_t line) {
+// A line of the log by its number; of several files read as one log, the file's name and the line's
+// number in that file.
+std::string LineNumber(std::uint64_t line, const LogDiagnosis& diagnosis) {
+  if (diagnosis.Files != nullptr && diagnosis.Files->size() > 1) {
+    for (const FileFacts& file : *diagnosis.Files) {
+      if (line >= file.FirstLine && line < file.FirstLine + file.Lines) {
+        return file.ErrorName + ", line " + std::to_string(line - file.FirstLine + 1);
+      }
+    }
+  }
   return "line " + std::to_string(line);
 }
 
@@ -154,7 +163,8 @@ std::string PictureText(const DatePicture& picture) {
 // When no call was found: what the first lines look like, and the pictures that would read them; whether
 // that was told.
 bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodSeen& period,
-                            const LogLayout& layout) {
+                            const LogDiagnosis& diagnosis) {
+  const LogLayout& layout = *diagnosis.Layout;
   const bool none_dated = period.EarliestDate == kNoDateYet && period.LatestDate == 0;
   std::size_t example = kSampleLines;
   bool marker_in_place = false;
@@ -196,7 +206,7 @@ bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
       "no call was found: the lines of the log do not read as dated with the date in columns " +
       std::to_string(layout.DateColumn) + " to " + std::to_string(layout.DateColumn + layout.Date.Width - 1) +
       " (" + PictureText(layout.Date) + ") and the text from column " + std::to_string(layout.TextColumn) +
-      "; " + LineNumber(example + 1) + " reads " + Quoted(line.substr(0, 79)) + ": try" + options;
+      "; " + LineNumber(example + 1, diagnosis) + " reads " + Quoted(line.substr(0, 79)) + ": try" + options;
   if (!order_known) {
     said += " (or with the day and the month the other way round: no day above 12 tells which comes first)";
   }
@@ -282,7 +292,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   const DateSigns& dates = signs.Dates;
   bool told_why_empty = diagnosis.ReadingTold;
   if (diagnosis.ReportEmpty && !told_why_empty) {
-    told_why_empty = TellHowTheLogIsWritten(errors, signs, period, layout);
+    told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
   }
   const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
   if (order_swapped) {
@@ -325,9 +335,10 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     const CutCall& cut = signs.CutCalls[i];
     const std::string to =
         cut.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(cut.Name.View());
-    WriteDiagnostic(errors, "warning: " + LineNumber(cut.OnlineLine) + ": the call " + to +
+    WriteDiagnostic(errors, "warning: " + LineNumber(cut.OnlineLine, diagnosis) + ": the call " + to +
                                 " has no \"Elapsed Online\" line, and the call from " +
-                                LineNumber(cut.NextLine) + " is counted in it, with its time and speed");
+                                LineNumber(cut.NextLine, diagnosis) +
+                                " is counted in it, with its time and speed");
   }
   if (signs.CutCallCount > kToldCutCalls) {
     WriteDiagnostic(errors,
@@ -336,7 +347,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   }
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
-                    "note: " + LineNumber(signs.HostStartedLine) +
+                    "note: " + LineNumber(signs.HostStartedLine, diagnosis) +
                         " starts a host session (HOST STARTED): the calls into it are booked as calls made, "
                         "to \"Others\" or a BBS; --host-sessions books them to \"HOST MODE\"");
   }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "charging/bbs_table.h"
 #include "log/log_layout.h"
@@ -43,6 +44,7 @@ struct LogDiagnosis {
   bool HostSessions = false;  // --host-sessions was given
   bool ReportEmpty = false;   // no call was booked
   bool ReadingTold = false;   // the reading itself tells why the log reads so (line feeds alone, no log)
+  const std::vector<FileFacts>* Files = nullptr;  // the files read, when the log is several (--join)
 };
 
 // One line on standard error for each thing the report would otherwise hide.

@@ -215,6 +215,24 @@ std::int64_t BytesAfterCtrlZ(const TextFile& file) {
   return size > file.CtrlZAt ? size - file.CtrlZAt - 1 : 0;
 }
 
+void OpenLogFile(TextFile& file, const LogName& name) {
+  const bool opened =
+      name.StandardInput ? OpenTextStandardInput(file, name.Path) : OpenTextFile(file, name.Path, name.Path);
+  if (!opened) {
+    throw OpenFailure(file, name.Path);
+  }
+}
+
+FileFacts FactsOf(const TextFile& file) {
+  FileFacts facts;
+  facts.ErrorName = file.ErrorName;
+  facts.CtrlZAt = file.CtrlZAt;
+  facts.BytesAfterCtrlZ = BytesAfterCtrlZ(file);
+  facts.LineFeedsOnly = HasLineFeedsOnly(file);
+  facts.FirstBytes.assign(file.Head.data(), file.HeadSize);
+  return facts;
+}
+
 Failure OpenFailure(const TextFile& file, const std::string& path) {
   const bool there = file.OpenError != 0 && NameExists(path);
   Failure failure = FileDoesNotExist(path, there ? ErrorText(file.OpenError) : "", file.ErrorName);

@@ -102,6 +102,28 @@ inline bool HasLineFeedsOnly(const TextFile& file) {
 // or a device whose end cannot be known.
 std::int64_t BytesAfterCtrlZ(const TextFile& file);
 
+// A log as the command line names it: a path, or standard input ("-").
+struct LogName {
+  std::string Path;
+  bool StandardInput = false;
+};
+
+// Opens the log the name stands for; a log that cannot be opened ends the run (the OpenFailure).
+void OpenLogFile(TextFile& file, const LogName& name);
+
+// What the reading of a file showed, kept when it is done with, for the words on standard error after the
+// pass: how it ended, how its lines ended, and what its first bytes look like.
+struct FileFacts {
+  std::string ErrorName;             // as standard error names the file
+  std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
+  std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
+  bool LineFeedsOnly = false;        // line feeds but no carriage return
+  std::string FirstBytes;            // up to kHeadSize of them
+  std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
+  std::uint64_t Lines = 0;           // its lines
+};
+FileFacts FactsOf(const TextFile& file);
+
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);
 

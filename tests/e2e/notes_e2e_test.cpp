@@ -50,6 +50,8 @@ TEST(Notes, ADecimalComma) {
               });
 }
 
+#if !defined(_WIN32)
+// These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
   TempDir dir;
   const std::string gzip = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "\x1A\n\x01\x02";
@@ -82,7 +84,55 @@ TEST(Notes, ACompressedOrBinaryFile) {
            });
 }
 
-#if !defined(_WIN32)
+// Several logs named: the last is read, as it always was, and standard error names the others; --join
+// reads them all, in turn, as one log, each one's Ctrl-Z ending that file alone, and its notes name the
+// file and its line.
+TEST(Notes, SeveralLogs) {
+  TempDir dir;
+  dir.Write("FCTAXES", "SAMPLE BBS,0.35,3\r\nOTHER BBS,0.12,1\r\n");
+  const std::string first = LogCall("SAMPLE BBS", "2400-N81", "00:26:26");
+  const std::string second = LogCall("OTHER BBS", "9600-N81", "00:03:00", "15-03-95");
+  dir.Write("QMODEM.LOG.1", first + "\x1A");  // as DOS ended it
+  dir.Write("QMODEM.LOG", second);
+  dir.Write("both.log", first + second);
+  const std::string here = Canonical(dir.Path) + "/";
+
+  const Result last = RunIn(dir.Path, {"QMODEM.LOG.1", "QMODEM.LOG"});
+  EXPECT_EQ(last.Out, RunIn(dir.Path, {"QMODEM.LOG"}).Out);
+  EXPECT_EQ(last.Err, "foncal: note: only the last log named is read, " + here + "QMODEM.LOG; " + here +
+                          "QMODEM.LOG.1 is not (--join reads every log named, in turn, as one log)\n");
+
+  const Result joined = RunIn(dir.Path, {"--join", "QMODEM.LOG.1", "QMODEM.LOG"});
+  EXPECT_EQ(joined.ExitCode, 0);
+  EXPECT_EQ(joined.Out, RunIn(dir.Path, {"both.log"}).Out);
+  EXPECT_EQ(joined.Err, "");
+  EXPECT_EQ(RunIn(dir.Path, {"--join", "--calls", "QMODEM.LOG.1", "QMODEM.LOG"}).Out,
+            RunIn(dir.Path, {"--calls", "both.log"}).Out);
+  // One log named: --join changes nothing.
+  EXPECT_EQ(RunIn(dir.Path, {"--join", "both.log"}).Out, RunIn(dir.Path, {"both.log"}).Out);
+
+  // A Ctrl-Z within a file ends that file, and is told with the file's name; a call cut off at the end of
+  // one file is told by the file and line of each part.
+  dir.Write("joined.log", first + "\x1A" + second);
+  dir.Write("cut.log", LogLine("Connected With  : SAMPLE BBS") + LogLine("Online"));
+  const Result notes = RunIn(dir.Path, {"--join", "joined.log", "cut.log", "QMODEM.LOG"});
+  EXPECT_EQ(notes.Err,
+            "foncal: warning: " + here + "joined.log ends at a Ctrl-Z at byte " +
+                std::to_string(first.size() + 1) + ", and the " + std::to_string(second.size()) +
+                " bytes after it are not read (two logs joined with COPY /B hold one between them)\n"
+                "foncal: warning: " +
+                here +
+                "cut.log, line 2: the call to \"SAMPLE BBS\" has no \"Elapsed Online\" line, "
+                "and the call from " +
+                here + "QMODEM.LOG, line 1 is counted in it, with its time and speed\n");
+
+  // A log that is not there ends the run before any is read: a data output stays empty.
+  const Result missing = RunIn(dir.Path, {"--join", "--calls", "QMODEM.LOG", "nothere.log"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_EQ(missing.Err, "foncal: The File \"" + here + "nothere.log\" does not exist.\n");
+}
+
 TEST(Notes, ANameInTheWrongLetterCase) {
   TempDir dir;
   dir.Write("QMODEM.LOG", kOneCall);
