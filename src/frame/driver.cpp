@@ -67,7 +67,7 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
     if (argument == kStandardInputName && !file_name) {
       settings.LogFileName = argument;
       settings.LogFromStandardInput = true;
-      settings.LogFiles.push_back({argument, true});
+      settings.LogFiles.push_back({argument, true, {}});
     } else if (!file_name && IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       TellOptionThatLooksLikeAPath(argument, current_directory, errors);
       parsed.Action = ApplyOption(settings, errors, argument);
@@ -78,7 +78,7 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
       settings.LogFileName = ExpandPath(argument, current_directory);
       settings.LogFromStandardInput = false;
-      settings.LogFiles.push_back({settings.LogFileName, false});
+      settings.LogFiles.push_back({settings.LogFileName, false, argument});
     }
   }
   return parsed;
@@ -95,7 +95,8 @@ std::unique_ptr<TextFile> OpenLog(RunSettings& settings) {
     }
   }
   auto log = std::make_unique<TextFile>();
-  OpenLogFile(*log, {settings.LogFileName, settings.LogFromStandardInput});
+  const bool named = !settings.LogFiles.empty();  // else the default name, found in the current directory
+  OpenLogFile(*log, named ? settings.LogFiles.back() : LogName{settings.LogFileName, false, {}});
   return log;
 }
 

@@ -223,7 +223,9 @@ bool IsHostFileArgument(std::string_view argument, std::string_view current_dire
   if (argument.empty() || argument.front() != '/') {
     return false;
   }
-  if (IsExistingNonDirectory(ExpandPath(argument, current_directory))) {
+  // As the system resolves the path, then as it reads cleaned, the way the log is opened.
+  if (IsExistingNonDirectory(std::string(argument)) ||
+      IsExistingNonDirectory(ExpandPath(argument, current_directory))) {
     return true;
   }
   const std::size_t second = argument.find('/', 1);

@@ -216,9 +216,16 @@ std::int64_t BytesAfterCtrlZ(const TextFile& file) {
 }
 
 void OpenLogFile(TextFile& file, const LogName& name) {
-  const bool opened =
-      name.StandardInput ? OpenTextStandardInput(file, name.Path) : OpenTextFile(file, name.Path, name.Path);
-  if (!opened) {
+  if (name.StandardInput) {
+    if (!OpenTextStandardInput(file, name.Path)) {
+      throw OpenFailure(file, name.Path);
+    }
+    return;
+  }
+  if (!name.Typed.empty() && name.Typed != name.Path && OpenTextFile(file, name.Typed, name.Path)) {
+    return;
+  }
+  if (!OpenTextFile(file, name.Path, name.Path)) {
     throw OpenFailure(file, name.Path);
   }
 }

@@ -102,13 +102,18 @@ inline bool HasLineFeedsOnly(const TextFile& file) {
 // or a device whose end cannot be known.
 std::int64_t BytesAfterCtrlZ(const TextFile& file);
 
-// A log as the command line names it: a path, or standard input ("-").
+// A log as the command line names it: a path, or standard input ("-"). The path is the full one, cleaned,
+// as messages show it; the name as typed is kept beside it, for the system resolves "lnk/../x.log" through
+// the link, where the cleaned path would not.
 struct LogName {
   std::string Path;
   bool StandardInput = false;
+  std::string Typed;  // empty: the same as Path
 };
 
-// Opens the log the name stands for; a log that cannot be opened ends the run (the OpenFailure).
+// Opens the log the name stands for: by the name as typed, then, where that fails, by the cleaned path
+// (which still finds "nosuchdir/../QMODEM.LOG", as DOS did). A log that cannot be opened ends the run (the
+// OpenFailure, which names the cleaned path).
 void OpenLogFile(TextFile& file, const LogName& name);
 
 // What the reading of a file showed, kept when it is done with, for the words on standard error after the

@@ -216,6 +216,27 @@ TEST(Diagnostics, StandardInputIsCalledSo) {
   EXPECT_EQ(closed.Err, "foncal: The File \"standard input\" does not exist.\n");
 }
 
+// A path is opened as the system resolves it, ".." after a link included; the cleaned path, which messages
+// show, is tried where that fails, so that "nosuchdir/../QMODEM.LOG" still reads QMODEM.LOG, as under DOS.
+TEST(UnixConventions, PathsAsTheSystemResolvesThem) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("real/sub"));
+  std::filesystem::create_directory_symlink("real/sub", dir.File("lnk"));
+  dir.Write("x.log", LogCall("BESIDE THE LINK", "2400-N81", "00:01:00"));
+  dir.Write("real/x.log", LogCall("THROUGH THE LINK", "2400-N81", "00:01:00"));
+  dir.Write("QMODEM.LOG", kOneCall);
+  const Result link = RunIn(dir.Path, {"lnk/../x.log", "/P"});
+  EXPECT_NE(link.Out.find("THROUGH THE LINK"), std::string::npos) << link.Out;
+  const Result lexical = RunIn(dir.Path, {"nosuchdir/../QMODEM.LOG", "/P"});
+  EXPECT_EQ(lexical.Out, RunIn(dir.Path, {"QMODEM.LOG", "/P"}).Out);
+  const Result missing = RunIn(dir.Path, {"lnk/../nothere.log", "/P"});
+  EXPECT_EQ(missing.Out,
+            Banner() + "The File \"" + Canonical(dir.Path) + "/nothere.log\" does not exist.\r\n");
+  // An argument that begins with "/" is a file when the system finds it so.
+  const std::string absolute = Canonical(dir.Path) + "/lnk/../x.log";
+  EXPECT_NE(RunIn(dir.Path, {absolute, "/P"}).Out.find("THROUGH THE LINK"), std::string::npos);
+}
+
 TEST(UnixConventions, AnAbsolutePathIsTheLogEvenWhenItIsNotThere) {
   TempDir dir;
   dir.Write("QMODEM.LOG", kOneCall);
