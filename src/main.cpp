@@ -13,7 +13,7 @@ int main(int argc, char** argv) try {
   foncal::Output out;
   foncal::ConnectOutput(out, 1);
   foncal::Output errors;
-  foncal::ConnectOutput(errors, 2);
+  foncal::ConnectDiagnostics(errors, 2);
   errors.FlushFirst = &out;  // the report's lines so far, then the diagnostic: a terminal shows them in order
   return foncal::RunProgram(foncal::CommandLineArguments(argc, argv), out, errors,
                             /*verify_program_file=*/true);

@@ -222,7 +222,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
     PrintBanners(out);
   } else {
     out.Utf8 = true;
-    out.MaskControls = false;
+    out.AsciiOnly = false;
   }
   SetStartingValues(state.Settings);
   state.Settings.Data = data;
@@ -248,7 +248,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   }
   if (settings.Utf8Output) {
     out.Utf8 = true;
-    out.MaskControls = false;
+    out.AsciiOnly = false;
   }
 
   // The log stays open across the reading of the tariff file, which is only looked at once the log opened.

@@ -45,6 +45,26 @@ inline constexpr std::array<char16_t, 256> kCp437Characters = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8-FF
 };
 
+// The six drawing characters of the report in code page 437 (light, dark and medium shade, the horizontal
+// and vertical line, the full block), and the ASCII characters that stand for them where the IBM set cannot
+// be shown: on a printer without it (/N), and on a terminal whose character set is not UTF-8.
+inline constexpr std::array<char, 6> kIbmDrawingChars = {'\xB0', '\xB2', '\xB1', '\xC4', '\xB3', '\xDB'};
+inline constexpr std::array<char, 6> kAsciiDrawingChars = {'*', '#', '@', '-', '|', ':'};
+
+// What a byte is shown as where only ASCII can be: itself when printable ASCII, a drawing character as its
+// ASCII stand-in, any other byte (a control byte, a letter of code page 437) as "?".
+inline char AsciiFor(char byte) {
+  if (byte >= ' ' && byte <= '~') {
+    return byte;
+  }
+  for (std::size_t i = 0; i < kIbmDrawingChars.size(); ++i) {
+    if (byte == kIbmDrawingChars[i]) {
+      return kAsciiDrawingChars[i];
+    }
+  }
+  return '?';
+}
+
 // The UTF-8 form of the character the byte stands for, appended to the text.
 inline void AppendCp437AsUtf8(std::string& text, unsigned char byte) {
   const char16_t c = kCp437Characters[byte];

@@ -56,7 +56,12 @@ void ConnectOutput(Output& out, int fd) {
   out.Capture = nullptr;
   out.Terminal = IsTerminal(fd);
   out.Utf8 = out.Terminal && TerminalTakesUtf8();
-  out.MaskControls = out.Terminal && !out.Utf8;
+  out.AsciiOnly = out.Terminal && !out.Utf8;
+}
+
+void ConnectDiagnostics(Output& errors, int fd) {
+  ConnectOutput(errors, fd);
+  errors.EscapeControls = !errors.Terminal;
 }
 
 bool IsControlByte(char c) {
@@ -64,13 +69,29 @@ bool IsControlByte(char c) {
 }
 
 void Write(Output& out, std::string_view text) {
-  if (!out.Utf8 && !out.MaskControls) {
+  if (out.EscapeControls && !out.Utf8) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) {
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+      } else {
+        shown += c;
+      }
+    }
+    Put(out, shown);
+    return;
+  }
+  if (!out.Utf8 && !out.AsciiOnly) {
     Put(out, text);
     return;
   }
   if (!out.Utf8) {
     std::string shown(text);
-    std::replace_if(shown.begin(), shown.end(), IsControlByte, '?');
+    std::transform(shown.begin(), shown.end(), shown.begin(), AsciiFor);
     Put(out, shown);
     return;
   }

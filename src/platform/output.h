@@ -8,9 +8,15 @@
 // Text stays bytes inside the program. Only here, on the way out to a terminal whose character set is UTF-8,
 // is every byte written as the UTF-8 form of the code page 437 character it stands for, so that the report's
 // rules and shades show as they would on a PC; the line ends stay CR LF. A terminal with any other character
-// set gets the bytes unchanged except the control bytes 0x01 to 0x1F and 0x7F, which go out as "?", so that
-// no byte of a log or tariff file acts as a terminal control. A pipe or a file gets the bytes unchanged,
-// unless --utf8 asks for the UTF-8 form there too.
+// set (LANG=C, or none: containers, cron, ssh without a locale) gets ASCII alone: the drawing characters as
+// the /N report draws them, and every other byte that is not printable ASCII as "?", so that the report
+// stays readable, no byte of a log or tariff file acts as a terminal control, and no byte above 0x7F (0x9B
+// is CSI on an 8-bit terminal) reaches it. A pipe or a file gets the bytes unchanged, unless --utf8 asks for
+// the UTF-8 form there too.
+//
+// Standard error never carries a control byte from a file: on a terminal its lines go out by the same rule
+// as the report's, and in a file or a pipe each control byte (0x00 to 0x1F and 0x7F) of their text as
+// \xNN, so that a BBS name's ESC or a tariff line's LF shows as what it is and a line stays one line.
 #pragma once
 
 #include <array>
@@ -25,7 +31,8 @@ struct Output {
   std::string* Capture = nullptr;  // tests and in-process runs collect the bytes here
   bool Terminal = false;           // a person reads the bytes as they come
   bool Utf8 = false;               // every byte goes out as the UTF-8 form of its code page 437 character
-  bool MaskControls = false;       // control bytes go out as "?" (a terminal that does not take UTF-8)
+  bool AsciiOnly = false;       // ASCII alone: a terminal that does not take UTF-8
+  bool EscapeControls = false;  // control bytes go out as \xNN: standard error in a file or a pipe
   Output* FlushFirst = nullptr;    // written out before every diagnostic, so a terminal shows lines in order
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;
@@ -34,6 +41,9 @@ struct Output {
 
 // Sends the output to an open file of the host, and tells what is at the other end.
 void ConnectOutput(Output& out, int fd);
+
+// The same for the diagnostics: into a file or a pipe, their control bytes escaped.
+void ConnectDiagnostics(Output& errors, int fd);
 
 void Write(Output& out, std::string_view text);
 

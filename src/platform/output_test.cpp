@@ -58,14 +58,27 @@ TEST(Output, MapsTheTextButNotTheLineEnds) {
   EXPECT_EQ(bytes, "\xC4\x1B\n\r\n");
 }
 
-TEST(Output, ATerminalOfAnotherCharacterSetGetsNoControlByte) {
+// ASCII alone: the drawing characters as /N draws them, every other byte that is not printable ASCII as
+// "?"; the line end stays CR LF.
+TEST(Output, ATerminalOfAnotherCharacterSetGetsAsciiAlone) {
   std::string bytes;
   Output out;
   out.Capture = &bytes;
-  out.MaskControls = true;
-  WriteLine(out, std::string("\x01\x1B[2J\x1F\x7F\x80\xC4\xFF ~", 12) + std::string(1, '\0'));
+  out.AsciiOnly = true;
+  WriteLine(out, std::string("\x01\x1B[2J\x1F\x7F\x80\x9B\xFF ~", 12) + std::string(1, '\0') +
+                     "\xB0\xB2\xB1\xC4\xB3\xDB\x82");
   Flush(out);
-  EXPECT_EQ(bytes, std::string("??[2J??\x80\xC4\xFF ~", 12) + std::string(1, '\0') + "\r\n");
+  EXPECT_EQ(bytes, "??[2J????? ~?*#@-|:?\r\n");
+}
+
+// Standard error in a file or a pipe: each control byte as \xNN, every other byte as it is.
+TEST(Output, DiagnosticsInAFileEscapeControlBytes) {
+  std::string bytes;
+  Output errors;
+  errors.Capture = &bytes;
+  errors.EscapeControls = true;
+  WriteDiagnostic(errors, std::string("EVIL\x1B[2J \"3\n\" \x7F\x00\x82", 17));
+  EXPECT_EQ(bytes, "foncal: EVIL\\x1B[2J \"3\\x0A\" \\x7F\\x00\x82\n");
 }
 
 TEST(Output, ADiagnosticComesAfterWhatWasWrittenBeforeIt) {

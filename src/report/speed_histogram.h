@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "log/speed_tally.h"
+#include "platform/cp437.h"
 #include "platform/output.h"
 
 namespace foncal {
@@ -17,8 +18,8 @@ namespace foncal {
 // 1-3: the bar fills in turn, 4: the cost table's rule, 5: the start and 6: the end of every bar.
 using GraphCharSet = std::array<char, 6>;
 
-constexpr GraphCharSet kIbmGraphChars = {'\xB0', '\xB2', '\xB1', '\xC4', '\xB3', '\xDB'};
-constexpr GraphCharSet kAsciiGraphChars = {'*', '#', '@', '-', '|', ':'};
+constexpr GraphCharSet kIbmGraphChars = kIbmDrawingChars;
+constexpr GraphCharSet kAsciiGraphChars = kAsciiDrawingChars;
 
 constexpr std::size_t kRuleChar = 3;  // index of character 4
 constexpr std::size_t kBarStart = 4;

@@ -10,6 +10,7 @@ TEST(Terminal, NeedsPosix) {
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,10 +39,11 @@ TEST(Terminal, AUtf8TerminalShowsTheReportInUtf8) {
   EXPECT_NE(shown.Out.find("\u2593\u2593"), std::string::npos);
   EXPECT_EQ(shown.Err, "");
 
-  // LC_ALL over LANG, and a terminal of another character set: the bytes as they are.
-  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LANG=C.UTF-8", "LC_ALL=C"}).Out, report);
-  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LC_CTYPE=C", "LANG=C.UTF-8"}).Out, report);
-  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {}).Out, report);
+  // LC_ALL over LANG, and a terminal of another character set: ASCII alone, the report as /N draws it.
+  const std::string ascii = RunIn(kExamples, {"/C0.12,3", "/N"}).Out;
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LANG=C.UTF-8", "LC_ALL=C"}).Out, ascii);
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {"LC_CTYPE=C", "LANG=C.UTF-8"}).Out, ascii);
+  EXPECT_EQ(RunOnTerminal(kExamples, {"/C0.12,3"}, {}).Out, ascii);
   // Through a pipe or into a file, the exact bytes too.
   EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Out, report);
 }
@@ -54,13 +56,15 @@ TEST(Terminal, NoByteOfALogActsAsATerminalControl) {
   EXPECT_EQ(shown.Out.find('\x1B'), std::string::npos);
   EXPECT_EQ(shown.Out.find('\x07'), std::string::npos);
   EXPECT_NE(shown.Out.find("EVIL\u2190[2JBBS\u2022"), std::string::npos);
-  // A terminal of another character set gets "?" for a control byte, and the drawing bytes as they are.
+  // A terminal of another character set gets "?" for a control byte, the drawing characters as /N draws
+  // them, and no byte above 0x7F.
   for (const std::vector<std::string>& locale : {std::vector<std::string>{"LANG=C"}, {}}) {
     const Result plain = RunOnTerminal(dir.Path, {"/P"}, locale);
     EXPECT_EQ(plain.ExitCode, 0);
     EXPECT_NE(plain.Out.find("EVIL?[2JBBS?"), std::string::npos);
-    EXPECT_NE(plain.Out.find("\r\n\xC4\xC4\xC4"), std::string::npos);
+    EXPECT_NE(plain.Out.find("\r\n---"), std::string::npos);
     EXPECT_EQ(plain.Out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(std::count_if(plain.Out.begin(), plain.Out.end(), [](char c) { return c & 0x80; }), 0);
   }
   // A locale that is named but not installed tells its character set by its name: LC_ALL over LC_CTYPE
   // over LANG, an empty one left out, UTF-8 written either way.
@@ -309,7 +313,7 @@ TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   EXPECT_EQ(tariffs.ExitCode, 1);
   EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
                              "foncal: The file format is invalid.\n"
-                             "foncal: unix-tariffs, line 1: the period \"3\n\" is not a number\n");
+                             "foncal: unix-tariffs, line 1: the period \"3\\x0A\" is not a number\n");
   // Read as one line, a comment: no error, and still the warning.
   dir.Write("comment-tariffs", "; my tariffs\nSAMPLE BBS,0.35,3\n");
   const Result comment = RunIn(dir.Path, {"dos.log", "/Pcomment-tariffs"});
