@@ -21,7 +21,10 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
 }
 
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
-void NoteDate(PackedDate date, bool real_day, DateSigns& order) {
+void NoteDate(std::string_view line, PackedDate date, bool real_day, DateSigns& order) {
+  if (order.SampleCount < order.Samples.size()) {
+    order.Samples[order.SampleCount++].Assign(line);
+  }
   const unsigned day = date & 0x1F;
   const unsigned month = (date >> 5) & 0x0F;
   order.MonthAbove12 |= month > 12 && day <= 12;
@@ -54,7 +57,7 @@ bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& s
   if (!date) {
     return false;
   }
-  NoteDate(*date, LineDateIsRealDay(line, layout), order);
+  NoteDate(line, *date, LineDateIsRealDay(line, layout), order);
   return CountsAndRecord(*date, bounds, seen);
 }
 
@@ -66,7 +69,7 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
   }
   const std::string_view date_text = line.substr(10, 8);
   const PackedDate date = DateTextToPacked(date_text);
-  NoteDate(date, DateTextIsRealDay(date_text), order);
+  NoteDate(line, date, DateTextIsRealDay(date_text), order);
   return CountsAndRecord(date, bounds, seen);
 }
 

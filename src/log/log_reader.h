@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "log/period_filter.h"
 #include "platform/text_file.h"
 #include "text/datetime.h"
+#include "text/strings.h"
 
 namespace foncal {
 
@@ -47,6 +49,10 @@ struct DateSigns {
   std::uint64_t NotRealDays = 0;
   PackedDate FirstDay = kNoDateYet;
   PackedDate LastDay = 0;
+  // The first lines with a date text of their own, as they were read: what tells which picture would read
+  // the dates, when the log's own does not.
+  std::array<FixedText<kMaxLineLength>, 32> Samples{};
+  std::size_t SampleCount = 0;
 };
 
 // The cache for a layout, empty.

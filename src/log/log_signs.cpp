@@ -223,11 +223,11 @@ std::string SwappedPicture(const DatePicture& picture) {
   return text;
 }
 
-// How many of the first lines read, under the layout, as dated with a real day.
-std::size_t RealDaysAmongFirstLines(const LogSigns& signs, const LogLayout& layout) {
+// How many of the lines with a date text of their own read, under the layout, as dated with a real day.
+std::size_t RealDaysAmongSamples(const DateSigns& dates, const LogLayout& layout) {
   std::size_t real = 0;
-  for (std::size_t i = 0; i < kSampleLines && i < signs.Lines; ++i) {
-    const std::string_view line = signs.FirstLines[i].View();
+  for (std::size_t i = 0; i < dates.SampleCount; ++i) {
+    const std::string_view line = dates.Samples[i].View();
     if (IsDatedAt(line, layout)) {
       real += ReadLineDate(line, layout) && LineDateIsRealDay(line, layout) ? 1 : 0;
     }
@@ -235,9 +235,10 @@ std::size_t RealDaysAmongFirstLines(const LogSigns& signs, const LogLayout& layo
   return real;
 }
 
-// The picture with its day, month and year fields in another order that reads the most of the first lines
-// as real days, when it reads more than the layout's own picture and more than half of them; else empty.
-// yy-mm-dd for a log written dd-mm-yy, say.
+// The pictures with the day, month and year fields of the layout's in another order that read the most of
+// the sampled dates as real days, when they read more than the layout's own picture and more than half of
+// them, joined by " or " where the dates do not tell them apart (no day above 12); else empty. dd-mm-yy for
+// a log written dd-mm-yy and read as yy-mm-dd, say.
 std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& layout) {
   const std::string picture = PictureText(layout.Date);
   // The picture's fields, each a run of one letter, and the separators between them.
@@ -263,8 +264,8 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
     return {};
   }
   separators.resize(4);
-  std::size_t best =
-      std::max(RealDaysAmongFirstLines(signs, layout), std::min<std::size_t>(signs.Lines, kSampleLines) / 2);
+  const DateSigns& dates = signs.Dates;
+  std::size_t best = std::max(RealDaysAmongSamples(dates, layout), dates.SampleCount / 2);
   std::string chosen;
   std::vector<std::size_t> order = {0, 1, 2};
   while (std::next_permutation(order.begin(), order.end())) {
@@ -274,10 +275,12 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
     if (!date) {
       continue;
     }
-    const std::size_t real = RealDaysAmongFirstLines(signs, MakeLogLayout(*date, layout.TimeWidth));
+    const std::size_t real = RealDaysAmongSamples(dates, MakeLogLayout(*date, layout.TimeWidth));
     if (real > best) {
       best = real;
       chosen = other;
+    } else if (real == best && !chosen.empty()) {
+      chosen += " or --date-format=" + other;
     }
   }
   return chosen;

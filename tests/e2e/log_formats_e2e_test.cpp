@@ -340,6 +340,16 @@ TEST(LogDiagnostics, AnEmptyReportSaysWhy) {
        {"/F01-01-95"},
        "note: 2 of the 2 dates of the log read with the picture dd-mm-yy are no real day (a month above 12, "
        "a day past the month's last, or day 0): try --date-format=yy-mm-dd"},
+      {"a picture with the fields in another order",
+       call,
+       {"--date-format=yy-mm-dd"},
+       "note: 2 of the 2 dates of the log read with the picture yy-mm-dd are no real day (a month above 12, "
+       "a day past the month's last, or day 0): try --date-format=dd-mm-yy"},
+      {"dates that do not tell day from month",
+       LogCall("A", "2400-N81", "00:10:00", "95-03-04"),
+       {"/F01-01-95"},
+       "note: 1 of the 1 dates of the log read with the picture dd-mm-yy are no real day (a month above 12, "
+       "a day past the month's last, or day 0): try --date-format=yy-dd-mm or --date-format=yy-mm-dd"},
   };
   for (const Case& c : cases) {
     dir.Write("QMODEM.LOG", c.Log);
