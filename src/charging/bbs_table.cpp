@@ -64,7 +64,7 @@ std::uint8_t FindBbs(const BbsState& bbs, std::string_view name) {
   }
 }
 
-std::uint8_t AddBbs(BbsState& bbs, const BbsRecord& current_call, const Tariff& tariff) {
+std::uint8_t AddBbs(BbsState& bbs, const CallRecord& current_call, const Tariff& tariff) {
   const std::uint8_t slot = ++bbs.BbsCount;
   BbsRecord& record = bbs.BbsTable[slot];
   record = BbsRecord{};

@@ -33,6 +33,15 @@ struct BbsRecord {
   std::uint64_t TimesCalled = 0;
 };
 
+// The call being parsed, and then booked: what the log told of it that booking needs (the work record
+// CurrentCall).
+struct CallRecord {
+  FixedText<kNameCapacity> Name;  // exactly as the log gives it; empty when it names none
+  FixedText<kPhoneCapacity> Phone;
+  std::int32_t Seconds = 0;  // time online
+  bool HostMode = false;     // the terminal program ran as a host during it
+};
+
 // An open-addressing index from a BBS name to its slot, so that finding the slot of a call does not walk
 // the whole table. Names in slots 2 to BbsCount are unique, so the index finds what a walk would.
 constexpr std::size_t kIndexSize = 512;
@@ -55,6 +64,6 @@ std::uint8_t FindBbs(const BbsState& bbs, std::string_view name);
 
 // Creates the next slot for the call's BBS: its name and phone, the tariff, no calls yet. The caller makes
 // sure that a slot is free (BbsCount below 200).
-std::uint8_t AddBbs(BbsState& bbs, const BbsRecord& current_call, const Tariff& tariff);
+std::uint8_t AddBbs(BbsState& bbs, const CallRecord& current_call, const Tariff& tariff);
 
 }  // namespace foncal

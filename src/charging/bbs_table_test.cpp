@@ -31,7 +31,7 @@ TEST(BbsTable, FindIsExactAndCutsAt28) {
   ResetBbsTable(bbs, tariffs);
   const std::string long_name = std::string(28, 'A') + "first";
   for (const std::string& name : {std::string("Night Owl"), std::string("NIGHT OWL"), long_name}) {
-    BbsRecord call;
+    CallRecord call;
     call.Name.Assign(name);
     AddBbs(bbs, call, Tariff{});
   }

@@ -11,8 +11,8 @@ constexpr std::uint64_t kMaxCallUnits = std::numeric_limits<std::int64_t>::max()
 
 // The slot the call is booked to, created when its BBS is new. A name that finds the table full is booked
 // to "Others", like a call without a name, so that its time and its call still count.
-std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const BbsRecord& call, bool host_mode) {
-  if (host_mode) {
+std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const CallRecord& call) {
+  if (call.HostMode) {
     return kHostModeSlot;
   }
   if (call.Name.Empty()) {
@@ -31,13 +31,11 @@ std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const BbsReco
 
 }  // namespace
 
-CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const BbsRecord& current_call,
-                       bool host_mode) {
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call) {
   CallBooking booking;
-  booking.Slot = ChooseSlot(bbs, tariffs, current_call, host_mode);
+  booking.Slot = ChooseSlot(bbs, tariffs, current_call);
   BbsRecord& slot = bbs.BbsTable[booking.Slot];
-  booking.Units = ChargeUnits(static_cast<std::int32_t>(current_call.Seconds), slot.Period, slot.Cost,
-                              slot.UnitsPerCharge);
+  booking.Units = ChargeUnits(current_call.Seconds, slot.Period, slot.Cost, slot.UnitsPerCharge);
   slot.TimesCalled += 1;
   slot.Units = SaturatingAdd(slot.Units, booking.Units);
   slot.Seconds += current_call.Seconds;

@@ -19,9 +19,8 @@ struct CallBooking {
   std::uint64_t Units = 0;
 };
 
-// Books the call being parsed: its name, phone and time online.
-CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const BbsRecord& current_call,
-                       bool host_mode);
+// Books a completed call: its name, phone, time online and whether it was taken in host mode.
+CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
 
 // Unit sums never wrap: they stop at 2^64-1.
 inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {

@@ -57,11 +57,12 @@ class ChargeCallTest : public testing::Test {
     ResetBbsTable(bbs_, tariffs_);
   }
   void Call(const std::string& name, std::int32_t seconds, bool host_mode = false, const char* phone = "") {
-    BbsRecord call;
+    CallRecord call;
     call.Name.Assign(name);
     call.Phone.Assign(phone);
     call.Seconds = seconds;
-    ChargeCall(bbs_, tariffs_, call, host_mode);
+    call.HostMode = host_mode;
+    ChargeCall(bbs_, tariffs_, call);
   }
   TariffState tariffs_;
   BbsState bbs_;

@@ -61,8 +61,8 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
 TariffFault ParseTariffLine(std::string_view line, TariffRecord& entry);
 
 // Whether a price and the field after it look like one number written with a decimal comma, as "0,12" is
-// in much of Europe: the price a whole number that reads as 0, the next field digits alone, not all 0. "0,12,3" then
-// reads as a price of 0 per 12 minutes, and every call costs nothing.
+// in much of Europe: the price a whole number that reads as 0, the next field digits alone, not all 0.
+// "0,12,3" then reads as a price of 0 per 12 minutes, and every call costs nothing.
 bool LooksLikeDecimalComma(std::string_view cost_text, std::string_view next_text);
 
 // The end of the note for such a price: how to write it.

@@ -260,12 +260,13 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
   pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
   pass.HostSessions = settings.HostSessions;
+  Output* call_rows = nullptr;
   if (data == DataOutput::Calls) {
     WriteLine(out, kCallListHeader);
-    pass.CallRows = &out;
+    call_rows = &out;
   }
-  state.Results =
-      joined ? ParseLogs(settings.LogFiles, state.Tariffs, pass) : ParseLog(*log, state.Tariffs, pass);
+  state.Results = joined ? ParseLogs(settings.LogFiles, state.Tariffs, pass, call_rows)
+                         : ParseLog(*log, state.Tariffs, pass, call_rows);
   if (log) {
     CloseTextFile(*log);
   }

@@ -42,7 +42,7 @@ void AppendTwoDigits(Row& row, unsigned number) {
 
 }  // namespace
 
-void WriteCallRow(Output& out, const CallFacts& facts, const BbsRecord& call, const BbsRecord& slot,
+void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, const BbsRecord& slot,
                   const CallBooking& booking) {
   Row row;
   row.Chars[row.Used++] = '"';

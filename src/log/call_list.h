@@ -17,6 +17,7 @@
 
 #include "charging/bbs_table.h"
 #include "charging/charging.h"
+#include "log/call_assembler.h"
 #include "platform/output.h"
 #include "text/datetime.h"
 #include "text/strings.h"
@@ -25,16 +26,8 @@ namespace foncal {
 
 constexpr std::string_view kCallListHeader = "date,time,bbs,phone,speed,seconds,online,units,cost";
 
-// What the log said of a call besides what its record keeps.
-struct CallFacts {
-  bool OnlineDated = false;  // the "Online" line was read and carried a date
-  PackedDate OnlineDate = 0;
-  FixedText<10> OnlineTime;  // the time field of the "Online" line, as the log writes it
-  FixedText<255> SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
-};
-
 // The row of one booked call: `call` the record the parser gathered, `slot` the one it was booked to.
-void WriteCallRow(Output& out, const CallFacts& facts, const BbsRecord& call, const BbsRecord& slot,
+void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, const BbsRecord& slot,
                   const CallBooking& booking);
 
 }  // namespace foncal

@@ -61,18 +61,6 @@ std::uint64_t TotalCalls(const Parsed& p) {
   return calls;
 }
 
-TEST(SpeedIndexOf, OnlyTheExactSpeedBeforeTheDash) {
-  const std::pair<const char*, int> cases[] = {
-      {"300-N81", 1},   {"1200-E71", 2},  {"2400-N81", 3},  {"4800-N81", 4},
-      {"9600-N81", 5},  {"19200-N81", 6}, {"38400-N81", 7}, {"9600", 0},
-      {"14400-N81", 0}, {" 2400-N81", 0}, {"", 0},          {"-N81", 0},
-      {"2400-", 3},     {"24000-N81", 0}, {"240-0-N81", 0}, {"300", 0},
-  };
-  for (const auto& [text, index] : cases) {
-    EXPECT_EQ(SpeedIndexOf(text), index) << text;
-  }
-}
-
 TEST(MarkerOf, ExactCaseFromColumn21) {
   EXPECT_EQ(MarkerOf(Online().substr(0, 26)), Marker::Online);
   EXPECT_EQ(MarkerOf(Online().substr(0, 25)), Marker::None);  // too short for the whole marker

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/call_parser.h"
+#include "log/log_markers.h"
 
 namespace foncal {
 namespace {

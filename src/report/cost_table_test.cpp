@@ -77,9 +77,9 @@ TEST(PrintReport, SortsACopyAndLeavesTheTableAsThePassLeftIt) {
   TariffState tariffs;
   ResetBbsTable(bbs, tariffs);
   for (const char* name : {"Zeta", "Alpha", "Mu"}) {
-    BbsRecord call;
+    CallRecord call;
     call.Name.Assign(name);
-    ChargeCall(bbs, tariffs, call, false);
+    ChargeCall(bbs, tariffs, call);
   }
   ReportSettings settings;
   settings.ShowSpeeds = false;

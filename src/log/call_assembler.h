@@ -1,0 +1,188 @@
+// The call assembler: the state machine that turns the marker lines of the log into calls.
+//
+// A call is a stretch of lines, each known by its marker (log_markers.h). The assembler is in one of two
+// stretches. Before "Online" it gathers the name, the phone and the speed from their field lines (values
+// from the text column + 18, untrimmed), each overwriting an earlier one of its kind; "Online" starts the
+// online stretch. There only "Elapsed Online", which completes the call with its time online (text column +
+// 15 to + 22), counts, besides the host markers: HOST STARTED while online makes the call a host-mode call.
+// A call that the log cuts off before its "Elapsed Online" line is dropped, its speed with it; one whose
+// online stretch runs into the next call ("Connected With  :" or "Online" while online) takes that call's
+// time, and the notes tell it.
+//
+// QModem running as a host writes a session: HOST STARTED once, before the first caller, then for each
+// caller "Online Timer Started" (an "Online" line) ... "Elapsed Online", and at the end HOST ENDED. With
+// --host-sessions every call whose online stretch starts within a session is a host-mode call.
+//
+// The assembler knows nothing of reading or of booking: it is fed classified lines, in log order, and hands
+// on each call it completes as one value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "charging/bbs_table.h"
+#include "log/log_layout.h"
+#include "log/log_markers.h"
+#include "log/log_signs.h"
+#include "text/datetime.h"
+#include "text/strings.h"
+
+namespace foncal {
+
+// What the log said of a call besides what booking needs: for the list of calls (--calls).
+struct CallFacts {
+  bool OnlineDated = false;  // the "Online" line was read and carried a date
+  PackedDate OnlineDate = 0;
+  FixedText<10> OnlineTime;  // the time field of the "Online" line, as the log writes it
+  FixedText<255> SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
+};
+
+// A call, as it is gathered and as it is handed on when complete.
+struct AssembledCall {
+  CallRecord Call;
+  std::uint8_t SpeedIndex = 0;  // 0 (N/D) to 7
+  CallFacts Facts;              // gathered only when asked for
+};
+
+// All that the state machine knows: how it reads the lines, the call being gathered, and where it stands.
+struct CallAssembler {
+  std::size_t TextColumn = 21;
+  const LogLayout* Layout = nullptr;  // for the date and time of the "Online" line
+  bool HostSessions = false;          // --host-sessions
+  bool GatherFacts = false;           // the list of calls wants them
+  LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
+
+  AssembledCall CurrentCall;     // the call being gathered, or the one the last line completed
+  bool Completed = false;        // it is the completed one: the next line fed starts a new call
+  bool Online = false;           // in the online stretch
+  bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
+  std::uint64_t OnlineLine = 0;  // the "Online" line of the call
+  bool CutOff = false;           // its online stretch has run into another call
+  // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
+  // a call with what was gathered. Its number tells whether it was the last line.
+  std::uint64_t ElapsedBeforeOnlineLine = 0;
+  std::int32_t SecondsBeforeOnline = 0;
+};
+
+// The value of a field line stands 18 columns after the text column (39 in the default layout), the time
+// online of an "Elapsed Online" line 15 to 22 columns after it (36 to 43).
+constexpr std::size_t kValueOffset = 18;
+constexpr std::size_t kElapsedOffset = 15;
+
+// An assembler at the start of a log, reading the layout's columns, noting into `notes`.
+CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
+                              LogSigns& notes);
+
+// The index of a speed text such as "2400-N81": the part before the first "-", exactly one of the seven
+// speeds; 0 for anything else.
+std::uint8_t SpeedIndexOf(std::string_view speed_text);
+
+namespace assembling {
+
+[[gnu::always_inline]] inline std::int32_t ElapsedSeconds(std::string_view line, std::size_t text_column) {
+  return TimeTextToSeconds(FromColumn(line, text_column + kElapsedOffset).substr(0, 8));
+}
+
+// The out-of-line parts: a cut call noted, the "Online" line.
+void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
+void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
+
+// A call is complete: it is handed on as it stands, and the next line fed starts the next call.
+[[gnu::always_inline]] inline const AssembledCall* CompleteCall(CallAssembler& assembler,
+                                                                std::int32_t seconds) {
+  assembler.CurrentCall.Call.Seconds = seconds;
+  assembler.Online = false;
+  assembler.Completed = true;
+  return &assembler.CurrentCall;
+}
+
+// The next call starts with nothing gathered: what a completed call leaves is cleared (the date and time of
+// its "Online" line count only with OnlineDated, and are left).
+[[gnu::always_inline]] inline void StartNextCall(AssembledCall& call) {
+  call.Call.Name.Assign({});
+  call.Call.Phone.Assign({});
+  call.Call.Seconds = 0;
+  call.Call.HostMode = false;
+  call.SpeedIndex = 0;
+  call.Facts.OnlineDated = false;
+  call.Facts.SpeedText.Assign({});
+}
+
+// A field line of the stretch before "Online": its value, from 18 columns after the text column.
+[[gnu::always_inline]] inline void TakeField(CallAssembler& assembler, Marker marker, std::string_view line) {
+  const std::string_view value = FromColumn(line, assembler.TextColumn + kValueOffset);
+  AssembledCall& call = assembler.CurrentCall;
+  switch (marker) {
+    case Marker::ConnectedWith:
+      call.Call.Name.Assign(value);
+      break;
+    case Marker::PhoneNumber:
+      call.Call.Phone.Assign(value);
+      break;
+    case Marker::CommSpeed:
+      call.SpeedIndex = SpeedIndexOf(value);
+      if (assembler.GatherFacts) {
+        call.Facts.SpeedText.Assign(value.substr(0, value.find('-')));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace assembling
+
+// Feeds one classified line: its marker (not Marker::None), its text and its number in the log. Returns the
+// call the line completes, valid until the next line is fed, or null.
+inline const AssembledCall* FeedLine(CallAssembler& assembler, Marker marker, std::string_view line,
+                                     std::uint64_t line_number) {
+  using namespace assembling;
+  if (assembler.Completed) {
+    assembler.Completed = false;
+    StartNextCall(assembler.CurrentCall);
+  }
+  switch (marker) {
+    case Marker::HostStarted:
+      assembler.InHostSession = assembler.HostSessions;
+      if (assembler.Online) {
+        assembler.CurrentCall.Call.HostMode = true;
+      } else if (assembler.Notes->HostStartedLine == 0) {
+        assembler.Notes->HostStartedLine = line_number;
+      }
+      return nullptr;
+    case Marker::HostEnded:
+      assembler.InHostSession = false;
+      return nullptr;
+    default:
+      break;
+  }
+  if (assembler.Online) {
+    if (marker == Marker::ElapsedOnline) {
+      return CompleteCall(assembler, ElapsedSeconds(line, assembler.TextColumn));
+    }
+    if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
+      NoteCutCall(assembler, line_number);
+    }
+    return nullptr;
+  }
+  switch (marker) {
+    case Marker::Online:
+      GoOnline(assembler, line, line_number);
+      break;
+    case Marker::ElapsedOnline:
+      assembler.ElapsedBeforeOnlineLine = line_number;
+      assembler.SecondsBeforeOnline = ElapsedSeconds(line, assembler.TextColumn);
+      break;
+    default:
+      TakeField(assembler, marker, line);
+      break;
+  }
+  return nullptr;
+}
+
+// The end of the log, whose last line was numbered `last_line`: a log that ends with an "Elapsed Online" line
+// of the stretch before "Online" completes a call with what was gathered, never in host mode; a call the log
+// cuts off while it is online is dropped. Returns that call, or null.
+const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line);
+
+}  // namespace foncal

@@ -1,0 +1,159 @@
+#include "log/call_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace foncal {
+namespace {
+
+// A line of the default layout, its marker already known.
+struct Fed {
+  Marker Kind;
+  std::string Text;  // from column 21
+};
+
+// A completed call as a test compares it: name, phone, seconds, speed index, host mode.
+struct Call {
+  std::string Name, Phone;
+  std::int32_t Seconds;
+  int Speed;
+  bool HostMode;
+  bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+  return out << "{" << c.Name << ", " << c.Phone << ", " << c.Seconds << " s, speed " << c.Speed
+             << (c.HostMode ? ", host" : "") << "}";
+}
+
+struct Assembled {
+  std::vector<Call> Calls;
+  LogSigns Notes;
+};
+
+Assembled Assemble(const std::vector<Fed>& lines, bool host_sessions = false) {
+  static const LogLayout layout;
+  Assembled result;
+  CallAssembler assembler = StartAssembling(layout, host_sessions, true, result.Notes);
+  const auto keep = [&](const AssembledCall* call) {
+    if (call != nullptr) {
+      result.Calls.push_back({std::string(call->Call.Name.View()), std::string(call->Call.Phone.View()),
+                              call->Call.Seconds, call->SpeedIndex, call->Call.HostMode});
+    }
+  };
+  std::uint64_t number = 0;
+  for (const Fed& line : lines) {
+    keep(FeedLine(assembler, line.Kind, "10:15:02  14-03-95  " + line.Text, ++number));
+  }
+  keep(FinishLog(assembler, number));
+  return result;
+}
+
+const Fed kConnected{Marker::ConnectedWith, "Connected With  : SAMPLE BBS"};
+const Fed kPhone{Marker::PhoneNumber, "++ Phone Number : 555-0100"};
+const Fed kSpeed{Marker::CommSpeed, "++ Comm Speed   : 2400-N81"};
+const Fed kOnline{Marker::Online, "Online"};
+const Fed kElapsed{Marker::ElapsedOnline, "Elapsed Online 00:26:26"};
+const Fed kShortElapsed{Marker::ElapsedOnline, "Elapsed Online 00:01:00"};
+const Fed kStarted{Marker::HostStarted, "********** HOST STARTED **********"};
+const Fed kEnded{Marker::HostEnded, "*********** HOST ENDED ***********"};
+
+TEST(CallAssembler, ClassifiedLinesInCompletedCallsOut) {
+  struct Case {
+    const char* What;
+    std::vector<Fed> Lines;
+    bool HostSessions;
+    std::vector<Call> Calls;
+  };
+  const Case cases[] = {
+      {"the two stretches",
+       {kConnected, kPhone, kSpeed, kOnline, kElapsed},
+       false,
+       {{"SAMPLE BBS", "555-0100", 1586, 3, false}}},
+      {"fields after Online belong to no call",
+       {kOnline, kConnected, kSpeed, kShortElapsed, kOnline, kElapsed},
+       false,
+       {{"", "", 60, 0, false}, {"", "", 1586, 0, false}}},
+      {"a call starts with nothing gathered",
+       {kConnected, kSpeed, kOnline, kElapsed, kOnline, kElapsed},
+       false,
+       {{"SAMPLE BBS", "", 1586, 3, false}, {"", "", 1586, 0, false}}},
+      {"an Elapsed Online before Online at the end of the log",
+       {kConnected, kSpeed, kElapsed},
+       false,
+       {{"SAMPLE BBS", "", 1586, 3, false}}},
+      {"an Elapsed Online before Online, not last", {kConnected, kElapsed, kOnline}, false, {}},
+      {"a call cut off by the end", {kConnected, kOnline}, false, {}},
+      {"a cut call takes the next one's time",
+       {kConnected, kOnline, kConnected, kOnline, kShortElapsed},
+       false,
+       {{"SAMPLE BBS", "", 60, 0, false}}},
+      {"HOST STARTED while online", {kOnline, kStarted, kElapsed}, false, {{"", "", 1586, 0, true}}},
+      {"a host session, without the option",
+       {kStarted, kOnline, kElapsed, kEnded},
+       false,
+       {{"", "", 1586, 0, false}}},
+      {"a host session",
+       {kStarted, kOnline, kElapsed, kOnline, kShortElapsed, kEnded, kOnline, kElapsed},
+       true,
+       {{"", "", 1586, 0, true}, {"", "", 60, 0, true}, {"", "", 1586, 0, false}}},
+      {"HOST ENDED while online ends the session",
+       {kStarted, kOnline, kEnded, kShortElapsed, kConnected, kOnline, kElapsed},
+       true,
+       {{"", "", 60, 0, true}, {"SAMPLE BBS", "", 1586, 0, false}}},
+      {"the end of the log completes no host call",
+       {kStarted, kConnected, kElapsed},
+       true,
+       {{"SAMPLE BBS", "", 1586, 0, false}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Assemble(c.Lines, c.HostSessions).Calls, c.Calls) << c.What;
+  }
+}
+
+TEST(CallAssembler, TheNotesOfCutCallsAndHostSessions) {
+  const Assembled cut = Assemble({kConnected, kOnline, kOnline, kConnected, kShortElapsed, kOnline, kOnline});
+  ASSERT_EQ(cut.Notes.CutCallCount, 2u);  // once per call, however often it is cut
+  EXPECT_EQ(cut.Notes.CutCalls[0].OnlineLine, 2u);
+  EXPECT_EQ(cut.Notes.CutCalls[0].NextLine, 3u);
+  EXPECT_EQ(cut.Notes.CutCalls[0].Name.View(), "SAMPLE BBS");
+  EXPECT_EQ(cut.Notes.CutCalls[1].OnlineLine, 6u);
+  EXPECT_EQ(cut.Notes.CutCalls[1].Name.View(), "");
+  // The first HOST STARTED outside a call is noted; one within a call is not.
+  EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed, kStarted, kStarted}).Notes.HostStartedLine, 4u);
+  EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed}).Notes.HostStartedLine, 0u);
+}
+
+TEST(CallAssembler, TheFactsOfTheListOfCalls) {
+  static const LogLayout layout;
+  LogSigns notes;
+  CallAssembler assembler = StartAssembling(layout, false, true, notes);
+  FeedLine(assembler, Marker::CommSpeed, "10:15:02  14-03-95  ++ Comm Speed   : 14400-N81", 1);
+  FeedLine(assembler, Marker::Online, "20:06:21  14-03-95  Online", 2);
+  const AssembledCall* call =
+      FeedLine(assembler, Marker::ElapsedOnline, "20:36:53  15-03-95  Elapsed Online 00:30:32", 3);
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->SpeedIndex, 0);
+  EXPECT_EQ(call->Facts.SpeedText.View(), "14400");
+  EXPECT_TRUE(call->Facts.OnlineDated);
+  EXPECT_EQ(call->Facts.OnlineDate, DateTextToPacked("14-03-95"));
+  EXPECT_EQ(call->Facts.OnlineTime.View(), "20:06:21");
+  EXPECT_EQ(call->Call.Seconds, 1832);
+}
+
+TEST(SpeedIndexOf, OnlyTheExactSpeedBeforeTheDash) {
+  const std::pair<const char*, int> cases[] = {
+      {"300-N81", 1},   {"1200-E71", 2},  {"2400-N81", 3},  {"4800-N81", 4},
+      {"9600-N81", 5},  {"19200-N81", 6}, {"38400-N81", 7}, {"9600", 0},
+      {"14400-N81", 0}, {" 2400-N81", 0}, {"", 0},          {"-N81", 0},
+      {"2400-", 3},     {"24000-N81", 0}, {"240-0-N81", 0}, {"300", 0},
+  };
+  for (const auto& [text, index] : cases) {
+    EXPECT_EQ(SpeedIndexOf(text), index) << text;
+  }
+}
+
+}  // namespace
+}  // namespace foncal

@@ -1,0 +1,24 @@
+// The call sink: what becomes of a completed call. It is counted under its speed and booked into the BBS
+// table (ChargeCall), and, for the list of calls (--calls), written as its row at once, so that a log of any
+// size is listed in constant memory. Another use of the calls is another sink.
+#pragma once
+
+#include "charging/bbs_table.h"
+#include "charging/tariff_file.h"
+#include "log/call_assembler.h"
+#include "log/speed_tally.h"
+#include "platform/output.h"
+
+namespace foncal {
+
+struct CallSink {
+  const TariffState* Tariffs = nullptr;
+  BbsState* Bbs = nullptr;
+  SpeedTally* Speeds = nullptr;
+  Output* Rows = nullptr;  // the list of calls, or none
+};
+
+// Counts and books the call, and writes its row where the sink lists the calls.
+void BookCall(CallSink& sink, const AssembledCall& call);
+
+}  // namespace foncal
