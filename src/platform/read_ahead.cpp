@@ -1,7 +1,9 @@
 #include "platform/read_ahead.h"
 
 #include <array>
+#include <cassert>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -10,6 +12,17 @@
 
 #include "platform/line_index.h"
 #include "platform/platform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FONCAL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FONCAL_ASAN 1
+#endif
+#endif
+#if defined(FONCAL_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace foncal {
 
@@ -27,13 +40,37 @@ struct ReadAhead {
   std::uint64_t Filled = 0;
   std::uint64_t GivenBack = 0;
   bool Stop = false;
-  bool Finished = false;  // the reader has filled its last block
 
-  std::uint64_t Taken = 0;  // the pass's own count of the blocks it took
+  // The pass's own: the blocks it took, and whether the last of them was the file's last.
+  std::uint64_t Taken = 0;
+  bool LastTaken = false;
   std::thread Reader;
 };
 
 namespace {
+
+// A block the pass gave back holds nothing a view may read: AddressSanitizer reports a read of it, and a
+// debug build fills it with a byte no test expects in a line. Release builds leave it as it is.
+void PoisonGivenBack(char* bytes, std::size_t size) {
+#if defined(FONCAL_ASAN)
+  __asan_poison_memory_region(bytes, size);
+#elif !defined(NDEBUG)
+  std::memset(bytes, 0xFE, size);
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(size);
+#endif
+}
+
+// The block the reader fills next is its own again.
+void UnpoisonForReading(char* bytes, std::size_t size) {
+#if defined(FONCAL_ASAN)
+  __asan_unpoison_memory_region(bytes, size);
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(size);
+#endif
+}
 
 // The reader thread: fills the ring in order until the file ends, a read fails, or the pass stops it.
 void ReadBlocks(ReadAhead& ahead) {
@@ -45,9 +82,12 @@ void ReadBlocks(ReadAhead& ahead) {
       if (ahead.Stop) {
         return;
       }
+      // The ring's rule: blocks in order, and none of the pass's refilled.
+      assert(ahead.Filled == n && n - ahead.GivenBack < kAheadBlocks);
     }
     const std::size_t slot = n % kAheadBlocks;
     char* bytes = ahead.Bytes[slot].get();
+    UnpoisonForReading(bytes, ahead.BlockSize + kScanWidth);
     const long got = ReadBytes(ahead.Fd, bytes, ahead.BlockSize);
     SourceBlock block;
     block.Bytes = bytes;
@@ -67,7 +107,6 @@ void ReadBlocks(ReadAhead& ahead) {
       std::lock_guard lock(ahead.Lock);
       ahead.Blocks[slot] = block;
       ahead.Filled = n + 1;
-      ahead.Finished = last;
     }
     ahead.Changed.notify_all();
     if (last) {
@@ -96,18 +135,25 @@ ReadAheadHandle StartReadAhead(int fd, std::size_t block_size) {
 }
 
 SourceBlock NextAheadBlock(ReadAhead& ahead) {
-  std::unique_lock lock(ahead.Lock);
-  if (ahead.Taken > 0) {
-    ahead.GivenBack = ahead.Taken;  // the block taken before is done with
-    ahead.Changed.notify_all();
-  }
-  ahead.Changed.wait(lock, [&] { return ahead.Filled > ahead.Taken || ahead.Finished; });
-  if (ahead.Filled == ahead.Taken) {
+  if (ahead.LastTaken) {
     return {};  // asked again after the last block: nothing more comes
   }
-  return ahead.Blocks[ahead.Taken++ % kAheadBlocks];
+  std::unique_lock lock(ahead.Lock);
+  if (ahead.Taken > 0) {
+    // The block taken before is done with.
+    PoisonGivenBack(ahead.Bytes[(ahead.Taken - 1) % kAheadBlocks].get(), ahead.BlockSize);
+    ahead.GivenBack = ahead.Taken;
+    ahead.Changed.notify_all();
+  }
+  ahead.Changed.wait(lock, [&] { return ahead.Filled > ahead.Taken; });
+  const SourceBlock block = ahead.Blocks[ahead.Taken++ % kAheadBlocks];
+  ahead.LastTaken = block.Read == 0 || block.CtrlZ;
+  return block;
 }
 
+namespace {
+
+// Stops the reader and joins it; the blocks are then no longer valid.
 void StopReadAhead(ReadAhead& ahead) {
   {
     std::lock_guard lock(ahead.Lock);
@@ -118,6 +164,8 @@ void StopReadAhead(ReadAhead& ahead) {
     ahead.Reader.join();
   }
 }
+
+}  // namespace
 
 void ReadAheadDeleter::operator()(ReadAhead* ahead) const {
   StopReadAhead(*ahead);

@@ -7,9 +7,16 @@
 // is done with it, so the reader never writes a block the pass still reads, and the memory stays that of
 // the ring whatever the size of the file.
 //
-// The thread is the standard library's. It is joined when the reading stops: at the end of the file, on a
-// read error, and whenever the file is closed, an exception on its way out included, so that no thread
-// outlives the reading. The pass and the thread share only the ring, guarded by one mutex.
+// The thread is the standard library's. It ends by itself after the last block (the end of the file, a
+// Ctrl-Z or a read error) and is joined when the file is closed, an exception on its way out included, so
+// that no thread outlives the reading. The pass and the thread share only the ring, guarded by one mutex.
+//
+// The ring's rule: blocks are numbered from 0 in file order, block n lives in slot n % kAheadBlocks, and the
+// reader fills block n only once the pass has given back every block before n - kAheadBlocks + 1 (n -
+// given-back < kAheadBlocks). The pass holds at most the one block it took last, which it has not given
+// back, so the reader never writes the block the pass reads; a view into a block is valid until the pass
+// takes the next one. In debug and sanitizer builds a block given back is poisoned (AddressSanitizer's
+// poisoning where it runs, a fill byte otherwise), so that a view read after that fails a test.
 #pragma once
 
 #include <cstddef>
@@ -53,10 +60,7 @@ using ReadAheadHandle = std::unique_ptr<ReadAhead, ReadAheadDeleter>;
 ReadAheadHandle StartReadAhead(int fd, std::size_t block_size);
 
 // The next block, once the reader has it; the block taken before is given back to the reader. After a
-// block with CtrlZ, ReadFailed or no bytes, no further block comes.
+// block with CtrlZ, ReadFailed or no bytes, no further block comes: asked again, it is an empty one.
 SourceBlock NextAheadBlock(ReadAhead& ahead);
-
-// Stops the reader and joins it; the blocks are then no longer valid.
-void StopReadAhead(ReadAhead& ahead);
 
 }  // namespace foncal

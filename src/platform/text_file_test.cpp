@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -54,8 +55,10 @@ void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Sour
 #endif
   file.MayReadAhead = source == Source::FileReadAhead;
   ASSERT_TRUE(OpenTextFile(file, dir.File("log"), "test"));
-  // A file larger than its block is read ahead when it may be.
-  EXPECT_EQ(file.Ahead != nullptr, file.MayReadAhead && bytes.size() > block_size);
+  // A file larger than its block, or than a small file's 64 KiB where the block is larger, is read ahead
+  // when it may be.
+  EXPECT_EQ(file.Ahead != nullptr,
+            file.MayReadAhead && bytes.size() > std::min<std::size_t>(block_size, 65536));
 }
 
 // All lines of the bytes, read as the log is read: test for the end, then read one line.
@@ -116,20 +119,28 @@ TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
   }
 }
 
-TEST_P(LineRules, AViewStaysValidUntilTheNextRead) {
+// A line is a view into the block, or into the line buffer for one that crossed an edge: valid until the
+// next AtEnd or ReadLine, which may take the next block and give this one back (poisoned in debug and
+// sanitizer builds). Each view is read before that call, whatever the block size: a view read after it
+// would show other bytes, or AddressSanitizer's report.
+TEST_P(LineRules, AViewStaysValidUntilTheNextAtEndOrReadLine) {
   const testing_support::TempDir dir;
-  const std::string bytes = "first line\r\nsecond\r\n";
+  const std::string bytes = "first line\r\nsecond\r\n" + std::string(300, 'L') + "\r\nlast";
   TextFile file;
   Open(file, bytes, Block(), From(), dir);
   LineReader reader = ReadLines(file);
-  const std::string_view first = ReadLine(reader);
-  EXPECT_FALSE(AtEnd(reader));
-  EXPECT_EQ(first, "first line");
+  for (const std::string& expected :
+       {std::string("first line"), std::string("second"), std::string(255, 'L'), std::string("last")}) {
+    ASSERT_FALSE(AtEnd(reader));
+    const std::string_view line = ReadLine(reader);
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_TRUE(AtEnd(reader));
 }
 
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.
 INSTANTIATE_TEST_SUITE_P(BlockSizes, LineRules,
-                         testing::Combine(testing::Values(1, 2, 3, 5, 8, 256, kDefaultBlockSize),
+                         testing::Combine(testing::Values(1, 2, 3, 5, 8, 11, 12, 256, kDefaultBlockSize),
                                           testing::Values(Source::Memory, Source::File,
                                                           Source::FileReadAhead)));
 
@@ -249,6 +260,43 @@ TEST(TextFile, StandardInputFromWithinAFile) {
     EXPECT_EQ(lines, std::vector<std::string>{"10:15:02  14-03-95  Online"}) << by_name;
     EXPECT_EQ(BytesAfterCtrlZ(file), 40) << by_name;
   }
+}
+
+// In a debug build a block given back to the reader thread is filled with 0xFE at once, so that a view
+// kept past the next AtEnd or ReadLine shows it, not the line, and fails whatever test holds it.
+// (AddressSanitizer, where it runs, reports such a read instead; release builds leave the block alone.)
+TEST(TextFile, AViewKeptTooLongShowsThePoisonOfItsBlock) {
+#if defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the fill byte is for debug builds without AddressSanitizer";
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reports such a read instead";
+#endif
+#endif
+  // Lines of 32 bytes in blocks of 1024: none crosses an edge, so each is a view into its block. The view
+  // kept lies in one of the last blocks: once the file ends, all of them have been given back, and no later
+  // block can refill their slots.
+  const testing_support::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string number = std::to_string(10000 + i);
+    bytes += "10:15:02  14-03-95  Line " + number + "\r\n";
+  }
+  ASSERT_EQ(bytes.size(), 3000u * 32);
+  TextFile file;
+  Open(file, bytes, 1024, Source::FileReadAhead, dir);
+  LineReader reader = ReadLines(file);
+  std::string_view kept;
+  for (int i = 0; !AtEnd(reader); ++i) {
+    const std::string_view line = ReadLine(reader);
+    if (i == 2950) {
+      kept = line;
+      ASSERT_EQ(kept, "10:15:02  14-03-95  Line 12950");
+    }
+  }
+  EXPECT_EQ(kept, std::string(30, '\xFE'));
+#endif
 }
 
 // A reader thread stopped in the middle of a file, as when a failure ends the run, is joined, not left
