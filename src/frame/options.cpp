@@ -53,7 +53,7 @@ PackedDate ReadDateOption(std::string_view argument, Output& errors) {
   if (value.size() > 8 || !real_day) {
     std::string said = std::string(argument) + " reads as " + PackedDateToText(date);
     if (value.size() > 8) {
-      said += ", the year " + std::to_string(1980 + (date >> 9));
+      said += ", the year " + std::to_string(UnpackDate(date).Year);
     }
     if (!real_day) {
       said += ", which is not a real day (DD-MM-AA: a month of 01 to 12, a day of 01 to the month's last)";

@@ -47,11 +47,12 @@ void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, c
   Row row;
   row.Chars[row.Used++] = '"';
   if (facts.OnlineDated) {
-    AppendNumber(row, 1980u + (facts.OnlineDate >> 9));
+    const DateFields date = UnpackDate(facts.OnlineDate);
+    AppendNumber(row, date.Year);
     row.Chars[row.Used++] = '-';
-    AppendTwoDigits(row, (facts.OnlineDate >> 5) & 0x0F);
+    AppendTwoDigits(row, date.Month);
     row.Chars[row.Used++] = '-';
-    AppendTwoDigits(row, facts.OnlineDate & 0x1F);
+    AppendTwoDigits(row, date.Day);
   }
   Append(row, "\",");
   AppendQuoted(row, facts.OnlineDated ? facts.OnlineTime.View() : std::string_view{});

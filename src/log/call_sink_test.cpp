@@ -34,7 +34,7 @@ TEST(CallSink, CountsBooksAndLists) {
     EXPECT_EQ(speeds.SpeedCounts[3], 2u);
     ASSERT_EQ(bbs.BbsCount, 2);
     EXPECT_EQ(bbs.BbsTable[2].Name.View(), "Sample BBS");
-    EXPECT_EQ(bbs.BbsTable[2].Units, 9u);  // 26:26 is nine started periods of 3 minutes
+    EXPECT_EQ(bbs.BbsTable[2].Units, 9u);        // 26:26 is nine started periods of 3 minutes
     EXPECT_EQ(bbs.BbsTable[1].TimesCalled, 1u);  // free: HOST MODE takes the default tariff, none here
     EXPECT_EQ(rows, listing ? "\"\",\"\",\"Sample BBS\",\"\",\"2400\",1586,\"00:26:26\",9,3.15\r\n"
                               "\"\",\"\",\"HOST MODE\",\"\",\"2400\",1586,\"00:26:26\",0,0.00\r\n"

@@ -85,9 +85,11 @@ LogLayout MakeLogLayout(const DatePicture& date, std::size_t time_width) {
 }
 
 bool IsStandardLayout(const LogLayout& layout) {
+  using namespace standard_layout;
   const DatePicture& date = layout.Date;
-  return layout.DateColumn == 11 && layout.TextColumn == 21 && date.Width == 8 && date.StandardFields &&
-         date.DatedLength == 6 && date.Chars[2] == '-' && date.Chars[5] == '-';
+  return layout.DateColumn == kDateColumn && layout.TextColumn == kTextColumn && date.Width == kDateWidth &&
+         date.StandardFields && date.DatedLength == kDatedLength && date.Chars[kFirstSeparator] == '-' &&
+         date.Chars[kSecondSeparator] == '-';
 }
 
 bool IsDatedAt(std::string_view line, const LogLayout& layout) {
@@ -104,42 +106,44 @@ bool IsDatedAt(std::string_view line, const LogLayout& layout) {
   return true;
 }
 
-std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout) {
+namespace {
+
+// The fields of a dated line's date as its picture places them, the year in four digits; nothing for a
+// four-digit year that a date word cannot hold.
+std::optional<DateFields> LineDateFields(std::string_view line, const LogLayout& layout) {
   const std::string_view date_text = DateText(line, layout);
   const DatePicture& picture = layout.Date;
   if (picture.StandardFields) {
-    return DateTextToPacked(date_text);
+    return DateTextFields(date_text);
   }
-  const unsigned day = LowByte(FieldText(date_text, picture.Day));
-  const unsigned month = LowByte(FieldText(date_text, picture.Month));
-  unsigned offset = 0;
+  DateFields fields;
+  fields.Day = LowByte(FieldText(date_text, picture.Day));
+  fields.Month = LowByte(FieldText(date_text, picture.Month));
   if (picture.Year.Length == 4) {
     const std::int32_t year = IntOfText(FieldText(date_text, picture.Year));
     if (year < 1980 || year > 2107) {
       return std::nullopt;
     }
-    offset = static_cast<unsigned>(year - 1980);
+    fields.Year = static_cast<unsigned>(year);
   } else {
-    const unsigned two_digits = LowByte(FieldText(date_text, picture.Year));
-    offset = two_digits > 79 ? two_digits - 80 : two_digits + 20;
+    fields.Year = FullYear(LowByte(FieldText(date_text, picture.Year)));
   }
-  return static_cast<PackedDate>(day + month * 32 + offset * 512);
+  return fields;
+}
+
+}  // namespace
+
+std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout) {
+  const auto fields = LineDateFields(line, layout);
+  if (!fields) {
+    return std::nullopt;
+  }
+  return PackDate(fields->Day, fields->Month, fields->Year);
 }
 
 bool LineDateIsRealDay(std::string_view line, const LogLayout& layout) {
-  const std::string_view date_text = DateText(line, layout);
-  const DatePicture& picture = layout.Date;
-  if (picture.StandardFields) {
-    return DateTextIsRealDay(date_text);
-  }
-  unsigned year = LowByte(FieldText(date_text, picture.Year));
-  if (picture.Year.Length == 4) {
-    year = static_cast<unsigned>(std::max(IntOfText(FieldText(date_text, picture.Year)), 0));
-  } else {
-    year += year > 79 ? 1900 : 2000;
-  }
-  return IsCalendarDay(LowByte(FieldText(date_text, picture.Day)),
-                       LowByte(FieldText(date_text, picture.Month)), year);
+  const auto fields = LineDateFields(line, layout);
+  return fields && IsCalendarDay(fields->Day, fields->Month, fields->Year);
 }
 
 }  // namespace foncal

@@ -28,21 +28,36 @@ constexpr std::size_t kMaxPictureWidth = 10;
 constexpr std::string_view kDefaultDatePicture = "dd-mm-yy";
 constexpr std::string_view kDefaultTimePicture = "hh:mm:ss";
 
+// The default layout, hh:mm:ss and dd-mm-yy, from which every other number of it is derived: the date in
+// columns 11 to 18 with "-" in columns 13 and 16, the text from column 21. The pass over a log in this
+// layout (nearly every log) has these columns compiled in.
+namespace standard_layout {
+constexpr std::size_t kTimeWidth = kDefaultTimePicture.size();
+constexpr std::size_t kDateWidth = kDefaultDatePicture.size();
+constexpr std::size_t kDateColumn = kTimeWidth + 3;                     // counted from 1
+constexpr std::size_t kTextColumn = kTimeWidth + kDateWidth + 5;        // counted from 1
+constexpr std::size_t kDateAt = kDateColumn - 1;                        // from 0
+constexpr std::size_t kFirstSeparator = kDefaultDatePicture.find('-');  // within the date, from 0
+constexpr std::size_t kSecondSeparator = kDefaultDatePicture.rfind('-');
+constexpr std::size_t kDatedLength = kSecondSeparator + 1;  // a line this long into the date is dated
+}  // namespace standard_layout
+
 // A field of the date: where it starts in the date text (from 0) and how many characters it has.
 struct DateField {
   std::uint8_t At = 0;
   std::uint8_t Length = 0;
 };
 
+// A date picture read (ReadDatePicture); it starts as the default one, dd-mm-yy.
 struct DatePicture {
   std::array<char, kMaxPictureWidth> Chars{'d', 'd', '-', 'm', 'm', '-', 'y', 'y'};
-  std::uint8_t Width = 8;
+  std::uint8_t Width = standard_layout::kDateWidth;
   DateField Day{0, 2};
-  DateField Month{3, 2};
-  DateField Year{6, 2};
+  DateField Month{standard_layout::kFirstSeparator + 1, 2};
+  DateField Year{standard_layout::kSecondSeparator + 1, 2};
   // A line is dated when it reaches this many characters of the date (its last separator, or the whole
   // date when the picture has none) and every separator stands at its place.
-  std::uint8_t DatedLength = 6;
+  std::uint8_t DatedLength = standard_layout::kDatedLength;
   // Day, month and two-digit year in characters 1-2, 4-5 and 7-8, as DD-MM-YY has them, whatever the
   // separators: read by the quick reading of the date and time fields.
   bool StandardFields = true;
@@ -50,9 +65,9 @@ struct DatePicture {
 
 struct LogLayout {
   DatePicture Date;
-  std::size_t TimeWidth = 8;
-  std::size_t DateColumn = 11;  // counted from 1
-  std::size_t TextColumn = 21;
+  std::size_t TimeWidth = standard_layout::kTimeWidth;
+  std::size_t DateColumn = standard_layout::kDateColumn;  // counted from 1
+  std::size_t TextColumn = standard_layout::kTextColumn;
 };
 
 // The date picture a text stands for: nothing when it is none (no d, m or y field, a field twice, a day or

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "log/log_layout.h"
+
 namespace foncal {
 
 // The markers the terminal program writes from column 21 of a log line.
@@ -34,7 +36,7 @@ enum class Marker : std::uint8_t {
 // The markers exactly as the terminal program writes them, letter case and blanks included.
 namespace marker_texts {
 
-constexpr std::size_t kMarkerColumn = 21;
+constexpr std::size_t kMarkerColumn = standard_layout::kTextColumn;  // of the default layout
 constexpr char kConnectedWith[] = "Connected With  :";
 constexpr char kPhoneNumber[] = "++ Phone Number :";
 constexpr char kCommSpeed[] = "++ Comm Speed   :";

@@ -25,8 +25,7 @@ void NoteDate(std::string_view line, PackedDate date, bool real_day, DateSigns& 
   if (order.SampleCount < order.Samples.size()) {
     order.Samples[order.SampleCount++].Assign(line);
   }
-  const unsigned day = date & 0x1F;
-  const unsigned month = (date >> 5) & 0x0F;
+  const auto [day, month, year] = UnpackDate(date);
   order.MonthAbove12 |= month > 12 && day <= 12;
   order.DayAbove12 |= day > 12 && month <= 12;
   ++order.DatesRead;
@@ -44,7 +43,7 @@ DateCache DateCacheFor(const LogLayout& layout) {
   DateCache cache;
   cache.At = layout.DateColumn - 1;
   cache.Wide = layout.Date.Width > 8;
-  cache.KeyedLength = cache.At + std::max<std::size_t>(layout.Date.Width, 8);
+  cache.KeyedLength = cache.At + std::max(std::size_t{layout.Date.Width}, kDateKeyWidth);
   return cache;
 }
 
@@ -64,10 +63,12 @@ bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& s
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
 bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
                         DateSigns& order) {
-  if (line.size() < 16 || line[12] != '-' || line[15] != '-') {
+  using namespace standard_layout;
+  if (line.size() < kDateAt + kDatedLength || line[kDateAt + kFirstSeparator] != '-' ||
+      line[kDateAt + kSecondSeparator] != '-') {
     return false;
   }
-  const std::string_view date_text = line.substr(10, 8);
+  const std::string_view date_text = line.substr(kDateAt, kDateWidth);
   const PackedDate date = DateTextToPacked(date_text);
   NoteDate(line, date, DateTextIsRealDay(date_text), order);
   return CountsAndRecord(date, bounds, seen);

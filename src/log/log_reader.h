@@ -26,15 +26,18 @@ namespace foncal {
 // (the eight characters from the date column, and the two after them when the date is wider) and whether a
 // line with that text counts: its date has been recorded already, and the next line with the same text is
 // looked at no further.
+// The cache keys a line by the first eight characters of its date, one word.
+constexpr std::size_t kDateKeyWidth = sizeof(std::uint64_t);
+
 struct DateCache {
   std::uint64_t DateText = 0;
   std::uint16_t DateTail = 0;
   bool Counts = false;
   bool Valid = false;  // a line has been looked at (see FilterLogLine)
 
-  std::size_t At = 10;           // where the date text starts in a line
-  std::size_t KeyedLength = 18;  // a shorter line is not cached
-  bool Wide = false;             // the date is wider than 8 characters: the tail counts too
+  std::size_t At = standard_layout::kDateAt;                           // where the date text starts in a line
+  std::size_t KeyedLength = standard_layout::kDateAt + kDateKeyWidth;  // a shorter line is not cached
+  bool Wide = false;  // the date is wider than 8 characters: the tail counts too
 };
 
 // What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
@@ -70,8 +73,9 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
 template <bool kStandardLayout = false>
 inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
                                       DateCache& cache, DateSigns& order, const LogLayout& layout) {
-  const std::size_t at = kStandardLayout ? 10 : cache.At;
-  const std::size_t keyed_length = kStandardLayout ? 18 : cache.KeyedLength;
+  const std::size_t at = kStandardLayout ? standard_layout::kDateAt : cache.At;
+  const std::size_t keyed_length =
+      kStandardLayout ? standard_layout::kDateAt + kDateKeyWidth : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
   if (line.size() < keyed_length) {
     const bool counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)

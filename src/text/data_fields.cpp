@@ -47,8 +47,8 @@ std::string JsonReal(double value) {
 }
 
 std::string IsoDateText(PackedDate date) {
-  return ZeroPadded(1980u + (date >> 9), 4) + "-" + ZeroPadded((date >> 5) & 0x0F, 2) + "-" +
-         ZeroPadded(date & 0x1F, 2);
+  const DateFields fields = UnpackDate(date);
+  return ZeroPadded(fields.Year, 4) + "-" + ZeroPadded(fields.Month, 2) + "-" + ZeroPadded(fields.Day, 2);
 }
 
 }  // namespace foncal

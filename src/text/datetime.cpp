@@ -47,7 +47,7 @@ std::int32_t TimeTextToSeconds(std::string_view text) {
   return FieldValue(text, 1) * 3600 + FieldValue(text, 4) * 60 + FieldValue(text, 7);
 }
 
-PackedDate DateTextToPacked(std::string_view text) {
+DateFields DateTextFields(std::string_view text) {
   unsigned day = 0;
   unsigned month = 0;
   unsigned year = 0;
@@ -56,16 +56,17 @@ PackedDate DateTextToPacked(std::string_view text) {
     month = FieldValue(text, 4);
     year = FieldValue(text, 7);
   }
-  // Two-digit years above 79 are 19yy, the others 20yy.
-  const unsigned offset = year > 79 ? year - 80 : year + 20;
-  return static_cast<PackedDate>(day + month * 32 + offset * 512);
+  return {day, month, FullYear(year)};
+}
+
+PackedDate DateTextToPacked(std::string_view text) {
+  const DateFields fields = DateTextFields(text);
+  return PackDate(fields.Day, fields.Month, fields.Year);
 }
 
 std::string PackedDateToText(PackedDate date) {
-  const unsigned day = date & 0x1Fu;
-  const unsigned month = (date >> 5) & 0x0Fu;
-  const unsigned offset = date >> 9;
-  return ZeroPadded(day, 2) + "-" + ZeroPadded(month, 2) + "-" + ZeroPadded((offset + 80) % 100, 2);
+  const DateFields fields = UnpackDate(date);
+  return ZeroPadded(fields.Day, 2) + "-" + ZeroPadded(fields.Month, 2) + "-" + ZeroPadded(fields.Year % 100, 2);
 }
 
 bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
@@ -78,15 +79,8 @@ bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
 }
 
 bool DateTextIsRealDay(std::string_view text) {
-  unsigned day = 0;
-  unsigned month = 0;
-  unsigned year = 0;
-  if (!DigitFields(text, day, month, year)) {
-    day = FieldValue(text, 1);
-    month = FieldValue(text, 4);
-    year = FieldValue(text, 7);
-  }
-  return IsCalendarDay(day, month, year > 79 ? 1900 + year : 2000 + year);
+  const DateFields fields = DateTextFields(text);
+  return IsCalendarDay(fields.Day, fields.Month, fields.Year);
 }
 
 std::string SecondsToTimeText(std::int64_t seconds) {

@@ -14,7 +14,33 @@ namespace foncal {
 
 using PackedDate = std::uint16_t;
 
+// The fields of a date word: the day and the month as its bits hold them, and the year in four digits.
+struct DateFields {
+  unsigned Day = 0;
+  unsigned Month = 0;
+  unsigned Year = 1980;
+};
+
+// The year a two-digit year field stands for: above 79 it is 19yy, else 20yy (a field that is no two digits
+// keeps its low 8 bits, and counts on from 2000 the same way).
+constexpr unsigned FullYear(unsigned two_digits) {
+  return two_digits > 79 ? 1900 + two_digits : 2000 + two_digits;
+}
+
+// The date word of a day, a month and a four-digit year from 1980: the fields are added at their places, so
+// that a day above 31 carries into the month, as DOS's arithmetic did, and the word keeps its low 16 bits.
+constexpr PackedDate PackDate(unsigned day, unsigned month, unsigned year) {
+  return static_cast<PackedDate>(day + month * 32 + (year - 1980) * 512);
+}
+
+constexpr DateFields UnpackDate(PackedDate date) {
+  return {date & 0x1Fu, (date >> 5) & 0x0Fu, 1980u + (date >> 9)};
+}
+
 std::int32_t TimeTextToSeconds(std::string_view text);
+// The fields of a DD-MM-YY text, each of two characters read as a whole number (0 when it is none) of
+// which the low 8 bits are kept, the year made four digits; and its date word.
+DateFields DateTextFields(std::string_view text);
 PackedDate DateTextToPacked(std::string_view text);
 std::string PackedDateToText(PackedDate date);
 
