@@ -34,7 +34,7 @@ struct CallFacts {
   bool OnlineDated = false;  // the "Online" line was read and carried a date
   PackedDate OnlineDate = 0;
   FixedText<10> OnlineTime;  // the time field of the "Online" line, as the log writes it
-  FixedText<255> SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
+  LineText SpeedText;        // the "++ Comm Speed   :" value up to its first "-"
 };
 
 // A call, as it is gathered and as it is handed on when complete.

@@ -31,7 +31,7 @@ template <bool kStandardLayout>
   while (!AtEnd(lines)) {
     ++line_number;
     const std::string_view line = FilterLogLine<kStandardLayout>(
-        ReadLine(lines), options.Period, result.Period, dates, result.Signs.Dates, layout);
+        ReadLine(lines), options.Period, result.Period, dates, result.Signs.FromDates, layout);
     const Marker marker = MarkerOf(line, text_column);
     if (marker != Marker::None) {
       if (const AssembledCall* call = FeedLine(work.Assembler, marker, line, line_number)) {
@@ -48,7 +48,7 @@ void NoteFirstLines(const TextFile& log, LogSigns& noted) {
   head.BlockSize = log.Head.size();
   OpenTextMemory(head, {log.Head.data(), log.HeadSize}, log.Name);
   LineReader lines = ReadLines(head);
-  for (FixedText<255>& line : noted.FirstLines) {
+  for (LineText& line : noted.FirstLines) {
     if (AtEnd(lines)) {
       break;
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "log/date_signs.h"
 #include "log/log_layout.h"
 #include "log/period_filter.h"
 #include "platform/text_file.h"
@@ -38,24 +39,6 @@ struct DateCache {
   std::size_t At = standard_layout::kDateAt;                           // where the date text starts in a line
   std::size_t KeyedLength = standard_layout::kDateAt + kDateKeyWidth;  // a shorter line is not cached
   bool Wide = false;  // the date is wider than 8 characters: the tail counts too
-};
-
-// What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
-// way round, which tells whether the fields were read in the wrong order; how many were no real day at all,
-// which tells a date picture that does not fit; and the log's own first and last real days, whatever the
-// period. Each date text is looked at once, when the cache meets it. Apart from the cache, which stays in
-// registers.
-struct DateSigns {
-  bool MonthAbove12 = false;
-  bool DayAbove12 = false;
-  std::uint64_t DatesRead = 0;
-  std::uint64_t NotRealDays = 0;
-  PackedDate FirstDay = kNoDateYet;
-  PackedDate LastDay = 0;
-  // The first lines with a date text of their own, as they were read: what tells which picture would read
-  // the dates, when the log's own does not.
-  std::array<FixedText<kMaxLineLength>, 32> Samples{};
-  std::size_t SampleCount = 0;
 };
 
 // The cache for a layout, empty.

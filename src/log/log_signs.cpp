@@ -142,7 +142,7 @@ std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& o
   }
   bool first_above_12 = false;
   bool second_above_12 = false;
-  for (const FixedText<255>& line : signs.FirstLines) {
+  for (const LineText& line : signs.FirstLines) {
     const DateShape other = ShapeOf(HeadOf(line.View()).Date);
     if (other.Valid && other.Separator == shape.Separator) {
       first_above_12 |= ValueOf(other.Groups[0]) > 12;
@@ -264,7 +264,7 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
     return {};
   }
   separators.resize(4);
-  const DateSigns& dates = signs.Dates;
+  const DateSigns& dates = signs.FromDates;
   std::size_t best = std::max(RealDaysAmongSamples(dates, layout), dates.SampleCount / 2);
   std::string chosen;
   std::vector<std::size_t> order = {0, 1, 2};
@@ -292,7 +292,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                   const LogDiagnosis& diagnosis) {
   const LogLayout& layout = *diagnosis.Layout;
   const PeriodBounds& bounds = diagnosis.Period;
-  const DateSigns& dates = signs.Dates;
+  const DateSigns& dates = signs.FromDates;
   bool told_why_empty = diagnosis.ReadingTold;
   if (diagnosis.ReportEmpty && !told_why_empty) {
     told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "charging/bbs_table.h"
+#include "log/date_signs.h"
 #include "log/log_layout.h"
-#include "log/log_reader.h"
 #include "log/period_filter.h"
+#include "platform/file_facts.h"
 #include "platform/output.h"
 #include "text/strings.h"
 
@@ -31,8 +32,8 @@ struct CutCall {
 
 struct LogSigns {
   std::uint64_t Lines = 0;
-  std::array<FixedText<255>, kSampleLines> FirstLines{};  // the first lines as read, dated or not
-  DateSigns Dates;  // a dated line's month field above 12 while its day field is not, or the other way
+  std::array<LineText, kSampleLines> FirstLines{};  // the first lines as read, dated or not
+  DateSigns FromDates;  // what the dates read tell besides the period (date_signs.h)
   std::array<CutCall, kToldCutCalls> CutCalls{};
   std::uint64_t CutCallCount = 0;
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none

@@ -31,8 +31,8 @@ struct Output {
   std::string* Capture = nullptr;  // tests and in-process runs collect the bytes here
   bool Terminal = false;           // a person reads the bytes as they come
   bool Utf8 = false;               // every byte goes out as the UTF-8 form of its code page 437 character
-  bool AsciiOnly = false;       // ASCII alone: a terminal that does not take UTF-8
-  bool EscapeControls = false;  // control bytes go out as \xNN: standard error in a file or a pipe
+  bool AsciiOnly = false;          // ASCII alone: a terminal that does not take UTF-8
+  bool EscapeControls = false;     // control bytes go out as \xNN: standard error in a file or a pipe
   Output* FlushFirst = nullptr;    // written out before every diagnostic, so a terminal shows lines in order
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;

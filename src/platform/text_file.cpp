@@ -105,7 +105,7 @@ bool TakeNextBlock(LineReader& reader) {
   reader.Next = 0;
   reader.CrCount = block.CrCount;
   // A CR that is the block's last byte is taken the slow way: the LF after it may lie in the next block.
-  reader.Quick =
+  reader.InlineCrs =
       block.CrCount > 0 && block.Crs[block.CrCount - 1] + 1 == block.End ? block.CrCount - 1 : block.CrCount;
   return reader.End > 0;
 }
@@ -142,7 +142,7 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
 // The line crosses the edge of the block, or runs to the end of the file: gathered into the line buffer.
 // Apart from the other slow paths, so that the fuzz run can tell that it was reached.
 [[gnu::noinline]] std::string_view GatherLine(LineReader& reader) {
-  char* gathered = reader.File->Line.data();
+  char* gathered = reader.File->GatheredLine.data();
   std::size_t length = 0;
   const auto keep = [&](std::size_t from, std::size_t to) {
     const std::size_t kept = std::min(to - from, kMaxLineLength - length);

@@ -31,12 +31,14 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/file_facts.h"
 #include "platform/line_index.h"
 #include "platform/read_ahead.h"
+#include "text/strings.h"
 
 namespace foncal {
 
-constexpr std::size_t kMaxLineLength = 255;
+constexpr std::size_t kMaxLineLength = kMaxTextLength;
 constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
 constexpr std::size_t kHeadSize = 8192;
@@ -63,7 +65,7 @@ struct TextFile {
   ReadAheadHandle Ahead;
   bool SourceDone = false;  // no block comes after the last one taken: the physical end or a Ctrl-Z was met
 
-  std::array<char, kMaxLineLength> Line{};  // a line that crossed the edge of a block
+  std::array<char, kMaxLineLength> GatheredLine{};  // a line that crossed the edge of a block
 
   int OpenError = 0;             // why the file did not open (an errno value), 0 when it opened
   std::uint64_t SourceRead = 0;  // bytes taken from the source so far
@@ -116,17 +118,7 @@ struct LogName {
 // OpenFailure, which names the cleaned path).
 void OpenLogFile(TextFile& file, const LogName& name);
 
-// What the reading of a file showed, kept when it is done with, for the words on standard error after the
-// pass: how it ended, how its lines ended, and what its first bytes look like.
-struct FileFacts {
-  std::string ErrorName;             // as standard error names the file
-  std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
-  std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
-  bool LineFeedsOnly = false;        // line feeds but no carriage return
-  std::string FirstBytes;            // up to kHeadSize of them
-  std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
-  std::uint64_t Lines = 0;           // its lines
-};
+// What the reading of the file showed (file_facts.h), once it is read through.
 FileFacts FactsOf(const TextFile& file);
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
@@ -143,7 +135,7 @@ struct LineReader {
   std::size_t Begin = 0;               // the next unread byte of the block
   std::size_t End = 0;                 // the end of the block's bytes, or the Ctrl-Z in it
   std::size_t Next = 0;                // the first CR at or after Begin, as its number in Crs
-  std::size_t Quick = 0;               // the CRs the inline path may take: those with a byte after them
+  std::size_t InlineCrs = 0;               // the CRs the inline path may take: those with a byte after them
   std::size_t CrCount = 0;             // all the block's CRs
   bool LineFeedPending = false;        // a line ended with the block's last byte, a CR: one LF may follow
 };
@@ -163,7 +155,7 @@ std::string_view ReadLineSlowly(LineReader& reader);
 
 // True when no further line can be read.
 inline bool AtEnd(LineReader& reader) {
-  if (reader.Next < reader.Quick) {
+  if (reader.Next < reader.InlineCrs) {
     return false;
   }
   // The slow path works on a copy, so that the caller's reader never has its address taken and can stay in
@@ -178,7 +170,7 @@ inline bool AtEnd(LineReader& reader) {
 inline std::string_view ReadLine(LineReader& reader) {
   // The common case: the line's CR is in the index, and the byte after it lies in the block. The next
   // line's start depends only on that CR, not on this line's start.
-  if (reader.Next < reader.Quick) [[likely]] {
+  if (reader.Next < reader.InlineCrs) [[likely]] {
     const std::size_t cr = reader.Crs[reader.Next++];
     const char* start = reader.Block + reader.Begin;
     const std::size_t length = cr - reader.Begin;

@@ -43,7 +43,7 @@ BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs) {
 }
 
 void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
-  totals.Cost += LineCost(record);
+  totals.Money += LineCost(record);
   totals.Seconds += record.Seconds;
   totals.Units = SaturatingAdd(totals.Units, record.Units);
   totals.TimesCalled += record.TimesCalled;
@@ -74,7 +74,7 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
   }
   WriteLine(out, rule);
   WriteLine(out, "Total :" + FormatInteger(totals.BbsLines, 4) + " BBS            " +
-                     Figures(totals.Cost, totals.Seconds, totals.TimesCalled, totals.Units));
+                     Figures(totals.Money, totals.Seconds, totals.TimesCalled, totals.Units));
   WriteLine(out, "");
   if (settings.ShowSpeeds) {
     PrintSpeedHistogram(out, speeds, settings.GraphChars);

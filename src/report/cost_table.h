@@ -37,7 +37,7 @@ BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs);
 // The totals line. The total cost is the sum of the lines' unrounded costs, in printed order.
 struct ReportTotals {
   unsigned BbsLines = 0;
-  double Cost = 0;
+  double Money = 0;  // what the calls cost, the sum of the lines' costs
   std::int64_t Seconds = 0;
   std::uint64_t TimesCalled = 0;
   std::uint64_t Units = 0;

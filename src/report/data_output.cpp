@@ -62,7 +62,7 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
   WriteLine(out, "  ],");
 
   WriteLine(out, "  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", \"cost\": " +
-                     JsonReal(totals.Cost) + ", \"online\": " + JsonText(SecondsToTimeText(totals.Seconds)) +
+                     JsonReal(totals.Money) + ", \"online\": " + JsonText(SecondsToTimeText(totals.Seconds)) +
                      ", \"seconds\": " + std::to_string(totals.Seconds) +
                      ", \"times_called\": " + std::to_string(totals.TimesCalled) +
                      ", \"units\": " + std::to_string(totals.Units) + "}" + (settings.ShowSpeeds ? "," : ""));

@@ -15,10 +15,13 @@
 
 namespace foncal {
 
+// The most characters a text holds: a log line, and so any field of one, is cut there.
+constexpr std::size_t kMaxTextLength = 255;
+
 // A text field of fixed capacity inside a plain value record: copying the record copies the text.
 template <std::size_t Capacity>
 struct FixedText {
-  static_assert(Capacity <= 255, "a text holds at most 255 characters");
+  static_assert(Capacity <= kMaxTextLength, "a text holds at most 255 characters");
 
   std::array<char, Capacity> Chars{};
   std::uint8_t Length = 0;
@@ -38,6 +41,9 @@ struct FixedText {
 
   friend bool operator==(const FixedText& a, const FixedText& b) { return a.View() == b.View(); }
 };
+
+// A whole line of the log, as the reader hands it on.
+using LineText = FixedText<kMaxTextLength>;
 
 // The first `capacity` characters of text (all of it when it is shorter).
 inline std::string_view Cut(std::string_view text, std::size_t capacity) {

@@ -1,0 +1,33 @@
+// What the dates of the log tell besides the period, gathered as the period filter reads them: a small
+// result of the pass of its own, for the notes on standard error.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "log/period_filter.h"
+#include "text/datetime.h"
+#include "text/strings.h"
+
+namespace foncal {
+
+// What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
+// way round, which tells whether the fields were read in the wrong order; how many were no real day at all,
+// which tells a date picture that does not fit; and the log's own first and last real days, whatever the
+// period. Each date text is looked at once, when the cache meets it. Apart from the cache, which stays in
+// registers.
+struct DateSigns {
+  bool MonthAbove12 = false;
+  bool DayAbove12 = false;
+  std::uint64_t DatesRead = 0;
+  std::uint64_t NotRealDays = 0;
+  PackedDate FirstDay = kNoDateYet;
+  PackedDate LastDay = 0;
+  // The first lines with a date text of their own, as they were read: what tells which picture would read
+  // the dates, when the log's own does not.
+  std::array<LineText, 32> Samples{};
+  std::size_t SampleCount = 0;
+};
+
+}  // namespace foncal

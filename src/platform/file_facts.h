@@ -1,0 +1,21 @@
+// What the reading of a file showed, kept when it is done with, for the words on standard error after the
+// pass: how it ended, how its lines ended, and what its first bytes look like. Apart from the reader, so
+// that what tells them needs nothing of the reading itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace foncal {
+
+struct FileFacts {
+  std::string ErrorName;             // as standard error names the file
+  std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
+  std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
+  bool LineFeedsOnly = false;        // line feeds but no carriage return
+  std::string FirstBytes;            // the first of them, as many as the reader keeps
+  std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
+  std::uint64_t Lines = 0;           // its lines
+};
+
+}  // namespace foncal
