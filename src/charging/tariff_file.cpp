@@ -144,6 +144,10 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
   warn_of_line_feeds();
 }
 
+
+namespace {
+
+// The entry of the tariff file for an upper-cased name, the first one that has it.
 std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view upper_name) {
   const std::string_view name = Cut(upper_name, kNameCapacity);
   for (std::size_t i = 0; i < tariffs.TariffCount; ++i) {
@@ -153,6 +157,8 @@ std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view up
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 Tariff ResolveTariff(const TariffState& tariffs, std::string_view name) {
   const auto entry = FindTariff(tariffs, UpperCase(name));

@@ -71,8 +71,6 @@ std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_t
 // What is wrong with the field, for the person at the keyboard: 'the cost "abc" is not a number'.
 std::string DescribeTariffFault(const TariffFault& fault);
 
-std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view upper_name);
-
 // The entry of the upper-cased name, or the default tariff when there is none or its cost is 0.
 Tariff ResolveTariff(const TariffState& tariffs, std::string_view name);
 

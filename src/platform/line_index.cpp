@@ -49,6 +49,16 @@ template <std::uint64_t (*kBits)(const char*)>
   return found;
 }
 
+// One bit for every CR among the 64 bytes from p, which must all be readable: one byte at a time, for any
+// processor.
+std::uint64_t PortableCarriageReturnBits(const char* p) {
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < kScanWidth; ++i) {
+    bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+  }
+  return bits;
+}
+
 std::size_t PortableIndex(const char* bytes, std::size_t count, std::uint32_t* index) {
   return IndexWith<PortableCarriageReturnBits>(bytes, count, index);
 }
@@ -109,20 +119,13 @@ CarriageReturnIndexer Choose() {
 #endif
 }
 
-}  // namespace
-
-std::uint64_t PortableCarriageReturnBits(const char* p) {
-  std::uint64_t bits = 0;
-  for (unsigned i = 0; i < kScanWidth; ++i) {
-    bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-  }
-  return bits;
-}
-
-CarriageReturnIndexer ChosenIndexer() {
+// The indexer this processor runs best, chosen once.
+std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint32_t* index) {
   static const CarriageReturnIndexer chosen = Choose();
-  return chosen;
+  return chosen(bytes, count, index);
 }
+
+}  // namespace
 
 BlockLines IndexBlock(const char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed) {
   BlockLines lines;

@@ -19,26 +19,16 @@ namespace foncal {
 
 // A block is read with this much room after its bytes, so that a scan of 64 bytes may run past its end.
 constexpr std::size_t kScanWidth = 64;
-// The index of a block holds one place more than it has bytes, and this many after it, which a scan may
-// write past the places it counts.
+// The index of a block has room for one place per byte and this many more: the scan writes four places for
+// every 64 bytes whatever CRs they hold, up to three past the last place it counts.
 constexpr std::size_t kIndexSlack = 8;
-
-// One bit for every CR among the 64 bytes from p, which must all be readable: one byte at a time, for any
-// processor.
-std::uint64_t PortableCarriageReturnBits(const char* p);
 
 // The places of the CRs among the first `count` bytes, in order, and how many there are. The bytes up to
 // count rounded up to 64 must be readable; the index must have room for count + kIndexSlack places.
 using CarriageReturnIndexer = std::size_t (*)(const char* bytes, std::size_t count, std::uint32_t* index);
 
-// The indexer this processor runs best: the one every call of IndexCarriageReturns makes.
-CarriageReturnIndexer ChosenIndexer();
-inline std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint32_t* index) {
-  return ChosenIndexer()(bytes, count, index);
-}
-
 // Where the file ends among the `count` bytes of a block (at the first Ctrl-Z, or their end) and the places
-// of the CRs before it, with the chosen indexer, and whether a LF lies before it, when asked. The block needs
+// of the CRs before it, with the indexer this processor runs best, and whether a LF lies before it, when asked. The block needs
 // the room and the index the slack above.
 struct BlockLines {
   std::size_t End = 0;
