@@ -20,13 +20,17 @@ std::size_t NameHash(std::string_view name) {
   return static_cast<std::size_t>((mixed ^ (mixed >> 29)) % kIndexSize);
 }
 
+// A record takes its tariff once, when it is set up.
+void SetTariff(BbsRecord& record, const Tariff& tariff) {
+  record.Cost = tariff.Cost;
+  record.Period = tariff.Period;
+  record.UnitsPerCharge = tariff.UnitsPerCharge;
+}
+
 void SetUpFixedSlot(BbsRecord& slot, std::string_view name, const TariffState& tariffs) {
   slot = BbsRecord{};
   slot.Name.Assign(name);
-  const Tariff tariff = ResolveTariff(tariffs, name);
-  slot.Cost = tariff.Cost;
-  slot.Period = tariff.Period;
-  slot.UnitsPerCharge = tariff.UnitsPerCharge;
+  SetTariff(slot, ResolveTariff(tariffs, name));
 }
 
 }  // namespace
@@ -70,9 +74,7 @@ std::uint8_t AddBbs(BbsState& bbs, const CallRecord& current_call, const Tariff&
   record = BbsRecord{};
   record.Name = current_call.Name;
   record.Phone = current_call.Phone;
-  record.Cost = tariff.Cost;
-  record.Period = tariff.Period;
-  record.UnitsPerCharge = tariff.UnitsPerCharge;
+  SetTariff(record, tariff);
 
   std::size_t place = NameHash(record.Name.View());
   while (bbs.NameIndex[place] != 0) {

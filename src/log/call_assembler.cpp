@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "log/speed_tally.h"
+
 namespace foncal {
 namespace {
 
@@ -22,10 +24,11 @@ struct SpeedWord {
 };
 
 constexpr std::array<SpeedWord, 7> MakeSpeedWords() {
-  constexpr std::string_view kSpeedTexts[] = {"300-", "1200-", "2400-", "4800-", "9600-", "19200-", "38400-"};
   std::array<SpeedWord, 7> words{};
   for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = {SixCharacters(kSpeedTexts[i]), (std::uint64_t{1} << (8 * kSpeedTexts[i].size())) - 1};
+    const std::string_view name = kSpeedNames[i + 1];  // 0 is no speed
+    words[i] = {SixCharacters(name) | std::uint64_t{'-'} << (8 * name.size()),
+                (std::uint64_t{1} << (8 * (name.size() + 1))) - 1};
   }
   return words;
 }

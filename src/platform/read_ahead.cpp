@@ -95,12 +95,8 @@ void ReadBlocks(ReadAhead& ahead) {
     block.ReadFailed = got < 0;
     if (got > 0) {
       block.Read = static_cast<std::size_t>(got);
-      const BlockLines lines = IndexBlock(bytes, block.Read, ahead.Crs[slot].get(), !line_feed_seen);
-      block.End = lines.End;
-      block.CtrlZ = lines.CtrlZ;
-      block.CrCount = lines.CrCount;
-      block.LineFeed = lines.LineFeed;
-      line_feed_seen |= lines.LineFeed;
+      IndexSourceBlock(block, ahead.Crs[slot].get(), !line_feed_seen);
+      line_feed_seen |= block.LineFeed;
     }
     const bool last = block.Read == 0 || block.CtrlZ;
     {
@@ -116,6 +112,15 @@ void ReadBlocks(ReadAhead& ahead) {
 }
 
 }  // namespace
+
+void IndexSourceBlock(SourceBlock& block, std::uint32_t* crs, bool look_for_line_feed) {
+  const BlockLines lines = IndexBlock(block.Bytes, block.Read, crs, look_for_line_feed);
+  block.Crs = crs;
+  block.End = lines.End;
+  block.CtrlZ = lines.CtrlZ;
+  block.CrCount = lines.CrCount;
+  block.LineFeed = lines.LineFeed;
+}
 
 ReadAheadHandle StartReadAhead(int fd, std::size_t block_size) {
   ReadAheadHandle ahead(new ReadAhead);

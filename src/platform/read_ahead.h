@@ -47,6 +47,10 @@ struct SourceBlock {
   bool ReadFailed = false;
 };
 
+// Indexes the Read bytes of a block just read into `crs`: where the file ends in them, the places of their
+// CRs, and, when asked, whether a LF lies before the end. The same for a block read ahead or the plain way.
+void IndexSourceBlock(SourceBlock& block, std::uint32_t* crs, bool look_for_line_feed);
+
 constexpr std::size_t kAheadBlocks = 4;
 
 struct ReadAhead;

@@ -54,11 +54,7 @@ SourceBlock ReadPlainBlock(TextFile& file) {
     }
     file.MemoryPos += block.Read;
   }
-  const BlockLines lines = IndexBlock(block.Bytes, block.Read, file.Crs.get(), !file.SawLineFeed);
-  block.End = lines.End;
-  block.CtrlZ = lines.CtrlZ;
-  block.CrCount = lines.CrCount;
-  block.LineFeed = lines.LineFeed;
+  IndexSourceBlock(block, file.Crs.get(), !file.SawLineFeed);
   return block;
 }
 

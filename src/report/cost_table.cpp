@@ -52,7 +52,6 @@ void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
 
 void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
                  const SpeedTally& speeds) {
-  const BbsSlots table = PrintedTable(settings, bbs);
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "");
     WriteLine(out, "Period : From " + PackedDateToText(period.EarliestDate) + " til " +
@@ -64,14 +63,10 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
   WriteLine(out, rule);
 
   ReportTotals totals;
-  for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
-    const BbsRecord& record = table[slot];
-    if (record.TimesCalled == 0) {
-      continue;
-    }
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) {
     WriteLine(out, BbsLine(record));
     AddToTotals(totals, record);
-  }
+  });
   WriteLine(out, rule);
   WriteLine(out, "Total :" + FormatInteger(totals.BbsLines, 4) + " BBS            " +
                      Figures(totals.Money, totals.Seconds, totals.TimesCalled, totals.Units));

@@ -34,6 +34,17 @@ double LineCost(const BbsRecord& record);
 // The report prints the slots 0 to BbsCount that have calls.
 BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs);
 
+// Calls `visit` with each line the report prints, in its order: the report, the CSV and the JSON alike.
+template <typename Visit>
+void ForEachPrintedLine(const ReportSettings& settings, const BbsState& bbs, Visit&& visit) {
+  const BbsSlots table = PrintedTable(settings, bbs);
+  for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
+    if (table[slot].TimesCalled != 0) {
+      visit(table[slot]);
+    }
+  }
+}
+
 // The totals line. The total cost is the sum of the lines' unrounded costs, in printed order.
 struct ReportTotals {
   unsigned BbsLines = 0;

@@ -1,5 +1,6 @@
 #include "report/data_output.h"
 
+#include <array>
 #include <numeric>
 #include <string>
 
@@ -9,20 +10,66 @@
 
 namespace foncal {
 
-void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
-  WriteLine(out, kCsvHeader);
-  const BbsSlots table = PrintedTable(settings, bbs);
-  for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
-    const BbsRecord& record = table[slot];
-    if (record.TimesCalled == 0) {
-      continue;
-    }
-    WriteLine(out, CsvText(record.Name.View()) + "," + DataReal(LineCost(record)) + "," +
-                       CsvText(SecondsToTimeText(record.Seconds)) + "," + std::to_string(record.Seconds) +
-                       "," + std::to_string(record.TimesCalled) + "," + std::to_string(record.Units) + "," +
-                       DataReal(record.Cost) + "," + DataReal(record.Period) + "," +
-                       std::to_string(record.UnitsPerCharge));
+namespace {
+
+// The fields of a row of the table, in order, each with its name and its value as the data write it: a
+// text (quoted, in CSV and JSON each its own way), or a number. One list for the CSV header, the CSV rows
+// and the JSON rows.
+struct RowField {
+  std::string_view Name;
+  bool IsText;
+  std::string (*Value)(const BbsRecord& record, bool json);
+};
+
+// A real as the data write it: JSON has no word for a number that is not finite, and writes null.
+std::string RealValue(double value, bool json) {
+  return json ? JsonReal(value) : DataReal(value);
+}
+
+constexpr std::array<RowField, 9> kRowFields = {{
+    {"bbs", true, [](const BbsRecord& r, bool) { return std::string(r.Name.View()); }},
+    {"cost", false, [](const BbsRecord& r, bool json) { return RealValue(LineCost(r), json); }},
+    {"online", true, [](const BbsRecord& r, bool) { return SecondsToTimeText(r.Seconds); }},
+    {"seconds", false, [](const BbsRecord& r, bool) { return std::to_string(r.Seconds); }},
+    {"times_called", false, [](const BbsRecord& r, bool) { return std::to_string(r.TimesCalled); }},
+    {"units", false, [](const BbsRecord& r, bool) { return std::to_string(r.Units); }},
+    {"price", false, [](const BbsRecord& r, bool json) { return RealValue(r.Cost, json); }},
+    {"minutes", false, [](const BbsRecord& r, bool json) { return RealValue(r.Period, json); }},
+    {"units_per_charge", false, [](const BbsRecord& r, bool) { return std::to_string(r.UnitsPerCharge); }},
+}};
+
+std::string CsvRow(const BbsRecord& record) {
+  std::string row;
+  for (const RowField& field : kRowFields) {
+    const std::string value = field.Value(record, false);
+    row += (row.empty() ? "" : ",") + (field.IsText ? CsvText(value) : value);
   }
+  return row;
+}
+
+std::string JsonRow(const BbsRecord& record) {
+  std::string row;
+  for (const RowField& field : kRowFields) {
+    const std::string value = field.Value(record, true);
+    row +=
+        (row.empty() ? "{" : ", ") + JsonText(field.Name) + ": " + (field.IsText ? JsonText(value) : value);
+  }
+  return row + "}";
+}
+
+}  // namespace
+
+std::string CsvHeader() {
+  std::string header;
+  for (const RowField& field : kRowFields) {
+    header += (header.empty() ? "" : ",") + std::string(field.Name);
+  }
+  return header;
+}
+
+void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
+  WriteLine(out, CsvHeader());
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { WriteLine(out, CsvRow(record)); });
 }
 
 void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
@@ -36,26 +83,15 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
   }
 
   WriteLine(out, "  \"bbs\": [");
-  const BbsSlots table = PrintedTable(settings, bbs);
   ReportTotals totals;
   std::string row;  // each row is written once the next one is known, so that the last has no comma
-  for (std::size_t slot = 0; slot <= bbs.BbsCount; ++slot) {
-    const BbsRecord& record = table[slot];
-    if (record.TimesCalled == 0) {
-      continue;
-    }
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) {
     if (!row.empty()) {
       WriteLine(out, row + ",");
     }
-    row = "    {\"bbs\": " + JsonText(record.Name.View()) + ", \"cost\": " + JsonReal(LineCost(record)) +
-          ", \"online\": " + JsonText(SecondsToTimeText(record.Seconds)) +
-          ", \"seconds\": " + std::to_string(record.Seconds) +
-          ", \"times_called\": " + std::to_string(record.TimesCalled) +
-          ", \"units\": " + std::to_string(record.Units) + ", \"price\": " + JsonReal(record.Cost) +
-          ", \"minutes\": " + JsonReal(record.Period) +
-          ", \"units_per_charge\": " + std::to_string(record.UnitsPerCharge) + "}";
+    row = "    " + JsonRow(record);
     AddToTotals(totals, record);
-  }
+  });
   if (!row.empty()) {
     WriteLine(out, row);
   }

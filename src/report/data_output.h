@@ -6,6 +6,7 @@
 // line ends with CR LF, and the writer sends the text as UTF-8 (see data_fields.h).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "charging/bbs_table.h"
@@ -16,10 +17,10 @@
 
 namespace foncal {
 
-constexpr std::string_view kCsvHeader =
-    "bbs,cost,online,seconds,times_called,units,price,minutes,units_per_charge";
+// bbs,cost,online,seconds,times_called,units,price,minutes,units_per_charge
+std::string CsvHeader();
 
-//   "Exec-PC",30.72,"01:01:53",3713,4,128,0.48,1.00,1
+//   "Exec-PC",30.72,"01:01:53",3713,4,128,0.48,1.00,2
 void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs);
 
 // {"period": {"from": "1994-01-01", "til": "1994-01-31"}, "bbs": [...], "total": {...}, "speeds": [...]}:

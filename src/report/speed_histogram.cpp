@@ -15,9 +15,6 @@ constexpr std::uint64_t kFullBar = 41;
 
 }  // namespace
 
-const std::array<std::string_view, kSpeedCount> kSpeedNames = {"N/D",  "300",  "1200",  "2400",
-                                                               "4800", "9600", "19200", "38400"};
-
 std::uint64_t SpeedPercent(std::uint64_t count, std::uint64_t total) {
   return total == 0 ? 0 : count * 100 / total;
 }

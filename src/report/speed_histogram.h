@@ -25,9 +25,6 @@ constexpr std::size_t kRuleChar = 3;  // index of character 4
 constexpr std::size_t kBarStart = 4;
 constexpr std::size_t kBarEnd = 5;
 
-// The speeds as the histogram names them: "N/D", "300", ... "38400".
-extern const std::array<std::string_view, kSpeedCount> kSpeedNames;
-
 // A speed's share of all completed calls, in whole percent, rounded down; 0 when there are none.
 std::uint64_t SpeedPercent(std::uint64_t count, std::uint64_t total);
 
