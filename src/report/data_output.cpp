@@ -42,7 +42,10 @@ std::string CsvRow(const BbsRecord& record) {
   std::string row;
   for (const RowField& field : kRowFields) {
     const std::string value = field.Value(record, false);
-    row += (row.empty() ? "" : ",") + (field.IsText ? CsvText(value) : value);
+    if (!row.empty()) {
+      row += ',';
+    }
+    row += field.IsText ? CsvText(value) : value;
   }
   return row;
 }
