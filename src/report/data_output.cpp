@@ -54,8 +54,10 @@ std::string JsonRow(const BbsRecord& record) {
   std::string row;
   for (const RowField& field : kRowFields) {
     const std::string value = field.Value(record, true);
-    row +=
-        (row.empty() ? "{" : ", ") + JsonText(field.Name) + ": " + (field.IsText ? JsonText(value) : value);
+    row += row.empty() ? "{" : ", ";
+    row += JsonText(field.Name);
+    row += ": ";
+    row += field.IsText ? JsonText(value) : value;
   }
   return row + "}";
 }
@@ -65,7 +67,10 @@ std::string JsonRow(const BbsRecord& record) {
 std::string CsvHeader() {
   std::string header;
   for (const RowField& field : kRowFields) {
-    header += (header.empty() ? "" : ",") + std::string(field.Name);
+    if (!header.empty()) {
+      header += ',';
+    }
+    header += field.Name;
   }
   return header;
 }
