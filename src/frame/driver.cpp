@@ -212,17 +212,12 @@ void PrintResults(Output& out, const RunSettings& settings, const PassResult& re
 
 }  // namespace
 
-int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
-        bool verify_program_file) {
+int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandArgument>& command_line,
+        DataOutput data, bool verify_program_file) {
   // A data output holds the data alone, as UTF-8 wherever it goes: no banner, and the usage text, the
   // version and the messages go to standard error.
-  const std::vector<CommandArgument> command_line = ReadCommandLine(arguments);
-  const DataOutput data = ChosenDataOutput(command_line);
   if (data == DataOutput::None) {
     PrintBanners(out);
-  } else {
-    out.Utf8 = true;
-    out.AsciiOnly = false;
   }
   SetStartingValues(state.Settings);
   state.Settings.Data = data;
@@ -246,7 +241,8 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
       }
       return 0;
   }
-  if (settings.Utf8Output) {
+  // Standard output is written from here on: as UTF-8 for the data, and for the report with --utf8.
+  if (data != DataOutput::None || settings.Utf8Output) {
     out.Utf8 = true;
     out.AsciiOnly = false;
   }
@@ -278,10 +274,15 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<std::str
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
   int exit_code = 0;
-  const bool data = ChosenDataOutput(ReadCommandLine(arguments)) != DataOutput::None;
+  // The data output is chosen before the walk over the arguments, for it decides what is written before
+  // the walk: the banner or none, and where a failure of the walk is told. The last of them given wins,
+  // even one after a bad option.
+  const std::vector<CommandArgument> command_line = ReadCommandLine(arguments);
+  const DataOutput chosen = ChosenDataOutput(command_line);
+  const bool data = chosen != DataOutput::None;
   try {
     const auto state = std::make_unique<RunState>();
-    exit_code = Run(*state, out, errors, arguments, verify_program_file);
+    exit_code = Run(*state, out, errors, command_line, chosen, verify_program_file);
   } catch (const Failure& failure) {
     if (!failure.Line.empty() && data) {
       WriteDiagnostic(errors, failure.ErrorLine.empty() ? failure.Line : failure.ErrorLine);

@@ -3,7 +3,9 @@
 //   banner -> starting values -> integrity check -> arguments -> open the log -> tariff file -> log pass
 //   -> close the log -> report
 //
-// Every failure ends the run at once with one line on standard output and exit code 1.
+// Every failure ends the run at once with one line and exit code 1: on standard output after the banner,
+// and on standard error too where standard output is not a terminal; with a data output on standard error
+// alone.
 #pragma once
 
 #include <string>
@@ -35,9 +37,10 @@ struct ParsedArguments {
 ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
                                const std::vector<CommandArgument>& arguments);
 
-// The whole run, and its exit code; a Failure ends it early. Warnings and notes go to `errors`.
-int Run(RunState& state, Output& out, Output& errors, const std::vector<std::string>& arguments,
-        bool verify_program_file);
+// The whole run over the command line as the walk takes it, with the data output chosen from it, and its
+// exit code; a Failure ends it early. Warnings and notes go to `errors`.
+int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandArgument>& command_line,
+        DataOutput data, bool verify_program_file);
 
 // Runs the program and returns its exit code. A failed write to `out`, and any error that is no Failure
 // (out of memory, say), is reported in one line on `errors` and ends with code 1.

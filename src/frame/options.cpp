@@ -131,8 +131,8 @@ std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arg
       read.push_back({argument, true});
     } else if (argument == kEndOfOptions) {
       options_ended = true;
-    } else if (std::find(kLongOptionsWithValues.begin(), kLongOptionsWithValues.end(), argument) !=
-               kLongOptionsWithValues.end()) {
+    } else if (const LongOption* option = FindLongOption(argument);
+               option != nullptr && option->TakesValue && argument == option->Name) {
       // The value is the next argument, whatever it looks like; at the end there is none, an empty one.
       read.push_back({argument + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string()), false});
     } else {
@@ -175,7 +175,8 @@ std::string_view NearestLongOption(std::string_view name) {
   std::size_t best = 3;  // at most two edits
   std::string_view started;
   std::size_t starts = 0;
-  for (const std::string_view option : kLongOptionNames) {
+  for (const LongOption& long_option : kLongOptions) {
+    const std::string_view option = long_option.Name;
     const std::size_t distance = EditDistance(name, option);
     if (distance < best) {
       best = distance;
@@ -192,18 +193,35 @@ std::string_view NearestLongOption(std::string_view name) {
   return nearest;
 }
 
+const LongOption* FindLongOption(std::string_view argument) {
+  for (const LongOption& option : kLongOptions) {
+    if (argument == option.Name || (option.TakesValue && argument.starts_with(option.Name) &&
+                                    argument.substr(option.Name.size(), 1) == "=")) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments) {
   DataOutput chosen = DataOutput::None;
   for (const auto& [argument, file_name] : arguments) {
-    if (file_name) {
+    const LongOption* option = file_name ? nullptr : FindLongOption(argument);
+    if (option == nullptr || option->Name != argument) {
       continue;
     }
-    if (argument == kCsvOption) {
-      chosen = DataOutput::Csv;
-    } else if (argument == kJsonOption) {
-      chosen = DataOutput::Json;
-    } else if (argument == kCallsOption) {
-      chosen = DataOutput::Calls;
+    switch (option->Kind) {
+      case LongOptionKind::Csv:
+        chosen = DataOutput::Csv;
+        break;
+      case LongOptionKind::Json:
+        chosen = DataOutput::Json;
+        break;
+      case LongOptionKind::Calls:
+        chosen = DataOutput::Calls;
+        break;
+      default:
+        break;
     }
   }
   return chosen;
@@ -213,12 +231,70 @@ void PrintUsage(Output& out, bool with_long_options) {
   for (const std::string_view line : kUsageText) {
     WriteLine(out, line);
   }
-  if (with_long_options) {
-    for (const std::string_view line : kLongOptionsText) {
-      WriteLine(out, line);
+  if (!with_long_options) {
+    return;
+  }
+  WriteLine(out, "");
+  WriteLine(out, " Long options :");
+  for (const LongOption& option : kLongOptions) {
+    for (const std::string_view line : option.Usage) {
+      if (!line.empty()) {
+        WriteLine(out, line);
+      }
     }
   }
+  WriteLine(out, kEndOfOptionsUsage);
 }
+
+namespace {
+
+// A long option given: what it sets, or what it asks the run to do. Its value, when it takes one, follows
+// the "=" (the walk has joined "--date-format mm-dd-yy" into one argument).
+OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, std::string_view argument) {
+  const std::string_view value =
+      option.TakesValue ? argument.substr(option.Name.size() + 1) : std::string_view{};
+  switch (option.Kind) {
+    case LongOptionKind::DateFormat: {
+      const auto date = ReadDatePicture(value);
+      if (!date) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "the date picture \"" + std::string(value) +
+                          "\" is none: it needs a day (d or dd), a month (m or mm) and a year (yy or yyyy) "
+                          "field, in at most 10 characters, as in mm-dd-yy");
+      }
+      settings.LogDatePicture = *date;
+      break;
+    }
+    case LongOptionKind::TimeFormat:
+      if (!IsTimePicture(value)) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "the time picture \"" + std::string(value) +
+                          "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
+      }
+      settings.LogTimeWidth = value.size();
+      break;
+    case LongOptionKind::HostSessions:
+      settings.HostSessions = true;
+      break;
+    case LongOptionKind::Join:
+      settings.JoinLogs = true;
+      break;
+    case LongOptionKind::Csv:
+    case LongOptionKind::Json:
+    case LongOptionKind::Calls:
+      break;  // chosen before the walk (ChosenDataOutput): it decides what is written before the walk
+    case LongOptionKind::Utf8:
+      settings.Utf8Output = true;
+      break;
+    case LongOptionKind::Help:
+      return OptionAction::ShowLongUsage;
+    case LongOptionKind::Version:
+      return OptionAction::ShowVersion;
+  }
+  return OptionAction::Continue;
+}
+
+}  // namespace
 
 OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view argument) {
   const char letter = argument.size() >= 2 ? UpperLetter(argument[1]) : '\0';
@@ -228,49 +304,8 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
     settings.TariffFileChosen = true;
     return OptionAction::Continue;
   }
-  // The long options every Unix program answers.
-  if (argument == kHelpOption) {
-    return OptionAction::ShowLongUsage;
-  }
-  if (argument == kVersionOption) {
-    return OptionAction::ShowVersion;
-  }
-  if (argument == kCsvOption || argument == kJsonOption || argument == kCallsOption) {
-    return OptionAction::Continue;  // chosen before the walk: ChosenDataOutput
-  }
-  if (argument == kHostSessionsOption) {
-    settings.HostSessions = true;
-    return OptionAction::Continue;
-  }
-  if (argument == kJoinOption) {
-    settings.JoinLogs = true;
-    return OptionAction::Continue;
-  }
-  if (argument.starts_with(kDateFormatOption)) {
-    const std::string_view picture = argument.substr(kDateFormatOption.size());
-    const auto date = ReadDatePicture(picture);
-    if (!date) {
-      throw Failure("Invalid Option: " + std::string(argument), 1,
-                    "the date picture \"" + std::string(picture) +
-                        "\" is none: it needs a day (d or dd), a month (m or mm) and a year (yy or yyyy) "
-                        "field, in at most 10 characters, as in mm-dd-yy");
-    }
-    settings.LogDatePicture = *date;
-    return OptionAction::Continue;
-  }
-  if (argument.starts_with(kTimeFormatOption)) {
-    const std::string_view picture = argument.substr(kTimeFormatOption.size());
-    if (!IsTimePicture(picture)) {
-      throw Failure("Invalid Option: " + std::string(argument), 1,
-                    "the time picture \"" + std::string(picture) +
-                        "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
-    }
-    settings.LogTimeWidth = picture.size();
-    return OptionAction::Continue;
-  }
-  if (argument == kUtf8Option) {
-    settings.Utf8Output = true;
-    return OptionAction::Continue;
+  if (const LongOption* option = FindLongOption(argument); option != nullptr) {
+    return ApplyLongOption(settings, *option, argument);
   }
   const std::string_view whole = argument;
   argument = Cut(argument, kArgumentCapacity);

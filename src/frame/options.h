@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,47 +33,75 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
     "                             \"-\" = Descending",
 };
 
-// --help adds the long options to the usage text.
-inline constexpr std::array<std::string_view, 16> kLongOptionsText = {
-    "",
-    " Long options :",
-    " --date-format=PICTURE",
-    "                   - The date picture of the log, as QModem's setup",
-    "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy)",
-    " --time-format=PICTURE",
-    "                   - The time picture of the log (default hh:mm:ss)",
-    " --host-sessions   - Calls within a HOST STARTED session are HOST MODE",
-    " --join            - Every log named, in turn, read as one log",
-    " --csv             - The cost table as CSV, in place of the report",
-    " --json            - The whole report as JSON, in place of the report",
-    " --calls           - Every call as a CSV row, in place of the report",
-    " --utf8            - The report in UTF-8, also into a file or a pipe",
-    " --help            - This text",
-    " --version         - The program's name and version",
-    " --                - The end of the options: file names follow",
+// What a long option sets, or asks the run to do.
+enum class LongOptionKind : std::uint8_t {
+  DateFormat,
+  TimeFormat,
+  HostSessions,
+  Join,
+  Csv,
+  Json,
+  Calls,
+  Utf8,
+  Help,
+  Version
 };
 
-constexpr std::string_view kHelpOption = "--help";                // as /H, with the long options
-constexpr std::string_view kVersionOption = "--version";          // the banner lines alone
-constexpr std::string_view kUtf8Option = "--utf8";                // the UTF-8 form also into a pipe or a file
-constexpr std::string_view kCsvOption = "--csv";                  // the cost table as CSV
-constexpr std::string_view kJsonOption = "--json";                // the whole report as JSON
-constexpr std::string_view kCallsOption = "--calls";              // every booked call as a CSV row
-constexpr std::string_view kDateFormatOption = "--date-format=";  // the log's date picture
-constexpr std::string_view kTimeFormatOption = "--time-format=";  // the log's time picture
-constexpr std::string_view kHostSessionsOption = "--host-sessions";
-constexpr std::string_view kJoinOption = "--join";  // every log named, in turn, as one
+// The long options, the GNU way: each by its name, whether it takes a value (after "=", or as the next
+// argument), what it sets, and its lines in the text of --help. One table for the walk's dispatch, the
+// look for the data output before the walk, the nearest name to a mistyped one, and --help.
+struct LongOption {
+  std::string_view Name;
+  bool TakesValue;
+  LongOptionKind Kind;
+  std::array<std::string_view, 3> Usage;  // empty lines left out
+};
 
-// The long options that take a value: after "=", or, as GNU programs take it, as the next argument.
-inline constexpr std::array<std::string_view, 2> kLongOptionsWithValues = {"--date-format", "--time-format"};
+inline constexpr std::array<LongOption, 10> kLongOptions = {{
+    {"--date-format",
+     true,
+     LongOptionKind::DateFormat,
+     {" --date-format=PICTURE", "                   - The date picture of the log, as QModem's setup",
+      "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy)"}},
+    {"--time-format",
+     true,
+     LongOptionKind::TimeFormat,
+     {" --time-format=PICTURE", "                   - The time picture of the log (default hh:mm:ss)"}},
+    {"--host-sessions",
+     false,
+     LongOptionKind::HostSessions,
+     {" --host-sessions   - Calls within a HOST STARTED session are HOST MODE"}},
+    {"--join",
+     false,
+     LongOptionKind::Join,
+     {" --join            - Every log named, in turn, read as one log"}},
+    {"--csv",
+     false,
+     LongOptionKind::Csv,
+     {" --csv             - The cost table as CSV, in place of the report"}},
+    {"--json",
+     false,
+     LongOptionKind::Json,
+     {" --json            - The whole report as JSON, in place of the report"}},
+    {"--calls",
+     false,
+     LongOptionKind::Calls,
+     {" --calls           - Every call as a CSV row, in place of the report"}},
+    {"--utf8",
+     false,
+     LongOptionKind::Utf8,
+     {" --utf8            - The report in UTF-8, also into a file or a pipe"}},
+    {"--help", false, LongOptionKind::Help, {" --help            - This text"}},
+    {"--version", false, LongOptionKind::Version, {" --version         - The program's name and version"}},
+}};
 
-// Every long option by its name, for the nearest one to a mistyped name.
-inline constexpr std::array<std::string_view, 10> kLongOptionNames = {
-    "--date-format", "--time-format", "--host-sessions", "--join", "--csv",
-    "--json",        "--calls",       "--utf8",          "--help", "--version"};
+// The long option of that name ("--date-format=dd-mm-yy" is --date-format's), or null.
+const LongOption* FindLongOption(std::string_view argument);
 
 // "--" ends the options: every argument after it is a file name, even one that begins with "-" or "/".
 constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kEndOfOptionsUsage =
+    " --                - The end of the options: file names follow";
 
 // One argument of the command line, as the walk takes it: "--date-format mm-dd-yy" already joined into
 // "--date-format=mm-dd-yy", and every argument after "--" marked as a file name.

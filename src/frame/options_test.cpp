@@ -170,7 +170,12 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   EXPECT_EQ(kUsageText[5].find('-'), 19u);  // column 20
   // Every description of the long options begins in the same column as those of the short ones, and so
   // do its continuation lines.
-  for (const std::string_view line : kLongOptionsText) {
+  std::vector<std::string_view> lines = {kEndOfOptionsUsage};
+  for (const LongOption& option : kLongOptions) {
+    EXPECT_EQ(option.Usage[0].substr(0, option.Name.size() + 1), " " + std::string(option.Name));
+    lines.insert(lines.end(), option.Usage.begin(), option.Usage.end());
+  }
+  for (const std::string_view line : lines) {
     if (line.size() > 20 && line.substr(0, 3) != " --" && line.find_first_not_of(' ') >= 19) {
       EXPECT_TRUE(line.find("- ") == 19 || line.find_first_not_of(' ') == 21) << line;
     } else if (line.starts_with(" --") && line.find(" - ") != std::string_view::npos) {
