@@ -10,13 +10,20 @@
 namespace foncal {
 namespace {
 
+// The longest row: the date (a four-digit year), the four quoted texts at their longest with every byte a
+// quote, doubled (the time 10, the name 28, the phone 19 and the speed 255), the seconds of a 32-bit count,
+// the time online of as many hours, the units of 64 bits, the cost of at most 61 characters (2^64 units at
+// the largest price a tariff reads, about 3e57), and the commas and quotes between them.
+constexpr std::size_t kLongestRow = (2 + 10 + 2) + 2 * (10 + 28 + 19 + 255) + 4 * 3 + 11 + (2 + 12 + 1) +
+                                    21 + 61;
+
 // A row is built in place, without a text of its own for each field: a list of millions of calls is
 // written at nearly the speed of the pass itself.
 struct Row {
-  std::array<char, 1024>
-      Chars;  // the longest row: five quoted texts of at most 255 bytes doubled, and numbers
+  std::array<char, 1024> Chars;
   std::size_t Used = 0;
 };
+static_assert(kLongestRow <= sizeof(Row::Chars), "a row fits its buffer");
 
 void Append(Row& row, std::string_view text) {
   if (!text.empty()) {

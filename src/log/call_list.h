@@ -4,8 +4,9 @@
 //   date,time,bbs,phone,speed,seconds,online,units,cost
 //   "1994-01-03","19:02:11","Exec-PC","1-414-789-4210","2400",312,"00:05:12",6,2.88
 //
-// The date and the time are those of the call's "Online" line, both empty for a call without one (or whose
-// "Online" line carried no date); the speed is the text before the first "-" of the "++ Comm Speed   :"
+// The date and the time are those of the call's "Online" line (a line handed on to the pass is dated), both
+// empty for a call that has none: the one an "Elapsed Online" line before any "Online" completes as the
+// log's last line; the speed is the text before the first "-" of the "++ Comm Speed   :"
 // value as the log wrote it, so a speed the histogram does not know (14400, say) still shows. The units and
 // the cost are the call's own, under the tariff of the slot it was booked to: the rows of a BBS add up to
 // its line of the cost table.

@@ -1,11 +1,12 @@
 // The log line reader and the period filter.
 //
 // The terminal program writes the date of each log line where the log's layout says (log_layout.h): as
-// DD-MM-YY in columns 11 to 18, with "-" in columns 13 and 16, unless its setup has other pictures. Every
-// line goes through ReadLogLine: a line that carries a date within the period chosen with /F and /U is
-// handed on unchanged, any other line as the empty text, which holds no marker, so the call parser never
-// sees what lies outside the period. On the way the earliest and latest dates are recorded for the
-// report's period line.
+// DD-MM-YY in columns 11 to 18, with "-" in columns 13 and 16, unless its setup has other pictures. The pass
+// puts every line it reads through FilterLogLine (ReadLogLine reads and filters one line in one call): a
+// line that carries a date within the period chosen with /F and /U is handed on unchanged, any other line
+// as the empty text, which holds no marker, so the call assembler never sees what lies outside the period.
+// On the way the earliest and latest dates are recorded for the report's period line, and what the dates
+// tell besides (date_signs.h).
 #pragma once
 
 #include <algorithm>

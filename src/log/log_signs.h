@@ -2,8 +2,9 @@
 // learns when the report would mislead: a log written with other pictures, dates read in the wrong order,
 // calls cut off without their "Elapsed Online" line, host sessions, a Ctrl-Z in the middle of the file.
 //
-// The pass notes these only on the lines that carry a marker, and keeps the first lines of the log as they
-// were read, which are looked at only when the report is about to be empty.
+// The pass notes the calls on the lines that carry a marker and the dates on each new date text it reads
+// (date_signs.h); it keeps the first lines of the log as they were read, which are looked at when the
+// report is about to be empty, and what the reading of each file showed (file_facts.h).
 #pragma once
 
 #include <array>
