@@ -144,7 +144,6 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
   warn_of_line_feeds();
 }
 
-
 namespace {
 
 // The entry of the tariff file for an upper-cased name, the first one that has it.

@@ -17,6 +17,7 @@
 // on each call it completes as one value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,7 @@
 #include "log/log_layout.h"
 #include "log/log_markers.h"
 #include "log/log_signs.h"
+#include "log/speed_tally.h"
 #include "text/datetime.h"
 #include "text/strings.h"
 
@@ -73,9 +75,51 @@ constexpr std::size_t kElapsedOffset = 15;
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
                               LogSigns& notes);
 
+namespace speed_words {
+
+// Up to the first six characters of a text as one little-endian word, the rest zero.
+constexpr std::uint64_t SixCharacters(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < 6 && i < text.size(); ++i) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return word;
+}
+
+// The seven speeds with the "-" after them, in the order of their indexes, as words: the characters and
+// the bits they fill.
+struct SpeedWord {
+  std::uint64_t Word;
+  std::uint64_t Kept;
+};
+
+constexpr std::array<SpeedWord, 7> MakeSpeedWords() {
+  std::array<SpeedWord, 7> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view name = kSpeedNames[i + 1];  // 0 is no speed
+    words[i] = {SixCharacters(name) | std::uint64_t{'-'} << (8 * name.size()),
+                (std::uint64_t{1} << (8 * (name.size() + 1))) - 1};
+  }
+  return words;
+}
+
+constexpr std::array<SpeedWord, 7> kSpeedWords = MakeSpeedWords();
+
+}  // namespace speed_words
+
 // The index of a speed text such as "2400-N81": the part before the first "-", exactly one of the seven
 // speeds; 0 for anything else.
-std::uint8_t SpeedIndexOf(std::string_view speed_text);
+inline std::uint8_t SpeedIndexOf(std::string_view speed_text) {
+  using namespace speed_words;
+  // Each speed text holds "-" only at its end, so at most one of them can begin the text, and the one that
+  // does ends exactly at the first "-". The seven are compared as words, with no branch on the text.
+  const std::uint64_t word = SixCharacters(speed_text);
+  unsigned index = 0;
+  for (unsigned i = 0; i < kSpeedWords.size(); ++i) {
+    index += (i + 1) * static_cast<unsigned>((word & kSpeedWords[i].Kept) == kSpeedWords[i].Word);
+  }
+  return static_cast<std::uint8_t>(index);
+}
 
 namespace assembling {
 
@@ -134,8 +178,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
 
 // Feeds one classified line: its marker (not Marker::None), its text and its number in the log. Returns the
 // call the line completes, valid until the next line is fed, or null.
-inline const AssembledCall* FeedLine(CallAssembler& assembler, Marker marker, std::string_view line,
-                                     std::uint64_t line_number) {
+[[gnu::always_inline]] inline const AssembledCall* FeedLine(CallAssembler& assembler, Marker marker,
+                                                            std::string_view line,
+                                                            std::uint64_t line_number) {
   using namespace assembling;
   if (assembler.Completed) {
     assembler.Completed = false;

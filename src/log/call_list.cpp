@@ -14,8 +14,8 @@ namespace {
 // quote, doubled (the time 10, the name 28, the phone 19 and the speed 255), the seconds of a 32-bit count,
 // the time online of as many hours, the units of 64 bits, the cost of at most 61 characters (2^64 units at
 // the largest price a tariff reads, about 3e57), and the commas and quotes between them.
-constexpr std::size_t kLongestRow = (2 + 10 + 2) + 2 * (10 + 28 + 19 + 255) + 4 * 3 + 11 + (2 + 12 + 1) +
-                                    21 + 61;
+constexpr std::size_t kLongestRow =
+    (2 + 10 + 2) + 2 * (10 + 28 + 19 + 255) + 4 * 3 + 11 + (2 + 12 + 1) + 21 + 61;
 
 // A row is built in place, without a text of its own for each field: a list of millions of calls is
 // written at nearly the speed of the pass itself.

@@ -28,8 +28,8 @@ constexpr std::size_t kIndexSlack = 8;
 using CarriageReturnIndexer = std::size_t (*)(const char* bytes, std::size_t count, std::uint32_t* index);
 
 // Where the file ends among the `count` bytes of a block (at the first Ctrl-Z, or their end) and the places
-// of the CRs before it, with the indexer this processor runs best, and whether a LF lies before it, when asked. The block needs
-// the room and the index the slack above.
+// of the CRs before it, with the indexer this processor runs best, and whether a LF lies before it, when
+// asked. The block needs the room and the index the slack above.
 struct BlockLines {
   std::size_t End = 0;
   bool CtrlZ = false;

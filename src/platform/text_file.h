@@ -135,7 +135,7 @@ struct LineReader {
   std::size_t Begin = 0;               // the next unread byte of the block
   std::size_t End = 0;                 // the end of the block's bytes, or the Ctrl-Z in it
   std::size_t Next = 0;                // the first CR at or after Begin, as its number in Crs
-  std::size_t InlineCrs = 0;               // the CRs the inline path may take: those with a byte after them
+  std::size_t InlineCrs = 0;           // the CRs the inline path may take: those with a byte after them
   std::size_t CrCount = 0;             // all the block's CRs
   bool LineFeedPending = false;        // a line ended with the block's last byte, a CR: one LF may follow
 };

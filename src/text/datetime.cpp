@@ -66,7 +66,8 @@ PackedDate DateTextToPacked(std::string_view text) {
 
 std::string PackedDateToText(PackedDate date) {
   const DateFields fields = UnpackDate(date);
-  return ZeroPadded(fields.Day, 2) + "-" + ZeroPadded(fields.Month, 2) + "-" + ZeroPadded(fields.Year % 100, 2);
+  return ZeroPadded(fields.Day, 2) + "-" + ZeroPadded(fields.Month, 2) + "-" +
+         ZeroPadded(fields.Year % 100, 2);
 }
 
 bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
