@@ -16,6 +16,7 @@
 #include "platform/text_file.h"
 #include "report/cost_table.h"
 #include "report/data_output.h"
+#include "report/html_page.h"
 #include "text/file_kind.h"
 #include "text/strings.h"
 
@@ -197,13 +198,20 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const P
 void PrintResults(Output& out, const RunSettings& settings, const PassResult& results) {
   switch (settings.Data) {
     case DataOutput::None:
-      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
+      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
       break;
     case DataOutput::Csv:
-      PrintCsvTable(out, settings.Report, results.Bbs);
+      if (settings.Report.Monthly) {
+        PrintCsvMonths(out, results.Months, results.Bbs);
+      } else {
+        PrintCsvTable(out, settings.Report, results.Bbs);
+      }
       break;
     case DataOutput::Json:
-      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds);
+      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
+      break;
+    case DataOutput::Html:
+      PrintHtmlPage(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
       break;
     case DataOutput::Calls:
       break;
@@ -256,6 +264,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
   pass.HostSessions = settings.HostSessions;
+  pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
   Output* call_rows = nullptr;
   if (data == DataOutput::Calls) {
     WriteLine(out, kCallListHeader);

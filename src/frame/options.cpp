@@ -220,6 +220,9 @@ DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments) {
       case LongOptionKind::Calls:
         chosen = DataOutput::Calls;
         break;
+      case LongOptionKind::Html:
+        chosen = DataOutput::Html;
+        break;
       default:
         break;
     }
@@ -279,9 +282,13 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Join:
       settings.JoinLogs = true;
       break;
+    case LongOptionKind::Monthly:
+      settings.Report.Monthly = true;
+      break;
     case LongOptionKind::Csv:
     case LongOptionKind::Json:
     case LongOptionKind::Calls:
+    case LongOptionKind::Html:
       break;  // chosen before the walk (ChosenDataOutput): it decides what is written before the walk
     case LongOptionKind::Utf8:
       settings.Utf8Output = true;

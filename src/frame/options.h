@@ -39,9 +39,11 @@ enum class LongOptionKind : std::uint8_t {
   TimeFormat,
   HostSessions,
   Join,
+  Monthly,
   Csv,
   Json,
   Calls,
+  Html,
   Utf8,
   Help,
   Version
@@ -57,7 +59,7 @@ struct LongOption {
   std::array<std::string_view, 3> Usage;  // empty lines left out
 };
 
-inline constexpr std::array<LongOption, 10> kLongOptions = {{
+inline constexpr std::array<LongOption, 12> kLongOptions = {{
     {"--date-format",
      true,
      LongOptionKind::DateFormat,
@@ -75,6 +77,10 @@ inline constexpr std::array<LongOption, 10> kLongOptions = {{
      false,
      LongOptionKind::Join,
      {" --join            - Every log named, in turn, read as one log"}},
+    {"--monthly",
+     false,
+     LongOptionKind::Monthly,
+     {" --monthly         - What the calls cost month by month, after the table"}},
     {"--csv",
      false,
      LongOptionKind::Csv,
@@ -87,6 +93,10 @@ inline constexpr std::array<LongOption, 10> kLongOptions = {{
      false,
      LongOptionKind::Calls,
      {" --calls           - Every call as a CSV row, in place of the report"}},
+    {"--html",
+     false,
+     LongOptionKind::Html,
+     {" --html            - A web page with charts, in place of the report"}},
     {"--utf8",
      false,
      LongOptionKind::Utf8,

@@ -16,7 +16,7 @@
 namespace foncal {
 
 // What goes to standard output: the report, or one of the data outputs in its place.
-enum class DataOutput : std::uint8_t { None, Csv, Json, Calls };
+enum class DataOutput : std::uint8_t { None, Csv, Json, Calls, Html };
 
 // Every field's initialiser is its starting value.
 struct RunSettings {
@@ -28,7 +28,7 @@ struct RunSettings {
   bool TariffFileChosen = false;       // /P was given
   bool DefaultTariffChosen = false;    // /C was given
   bool Utf8Output = false;             // --utf8: the report's characters in UTF-8 into a pipe or a file too
-  DataOutput Data = DataOutput::None;  // --csv, --json or --calls, the last of them given
+  DataOutput Data = DataOutput::None;  // --csv, --json, --calls or --html, the last of them given
   // How the log was written: --date-format and --time-format give where its dates and texts stand,
   // --host-sessions that a call within a host session is a host-mode call.
   DatePicture LogDatePicture;

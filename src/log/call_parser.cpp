@@ -60,8 +60,10 @@ PassWork StartPass(const TariffState& tariffs, const PassOptions& options, Outpu
                    PassResult& result) {
   ResetBbsTable(result.Bbs, tariffs);
   PassWork work;
-  work.Assembler = StartAssembling(options.Layout, options.HostSessions, call_rows != nullptr, result.Signs);
-  work.Sink = {&tariffs, &result.Bbs, &result.Speeds, call_rows};
+  // The month of a call is the date of its "Online" line, which the list of calls gathers too.
+  const bool gather_facts = call_rows != nullptr || options.Monthly;
+  work.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs);
+  work.Sink = {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr};
   return work;
 }
 

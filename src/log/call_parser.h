@@ -10,6 +10,7 @@
 #include "log/log_layout.h"
 #include "log/log_markers.h"
 #include "log/log_signs.h"
+#include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
 #include "platform/text_file.h"
@@ -21,6 +22,7 @@ struct PassOptions {
   PeriodBounds Period;  // /F and /U
   LogLayout Layout;
   bool HostSessions = false;
+  bool Monthly = false;  // the calls month by month too (--monthly)
 };
 
 // What the pass leaves: the dates it met, the calls per speed, the booked table, and what it noticed that
@@ -31,6 +33,7 @@ struct PassResult {
   BbsState Bbs;
   LogSigns Signs;
   std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
+  MonthTally Months;             // with PassOptions::Monthly
 };
 
 // The whole pass. With a list of calls (call_rows), every booked call is also written there as its row.

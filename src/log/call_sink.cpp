@@ -11,6 +11,13 @@ void BookCall(CallSink& sink, const AssembledCall& call) {
   if (sink.Rows != nullptr) {
     WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booking.Slot], booking);
   }
+  if (sink.Months != nullptr) {
+    const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
+    MonthFigures& figures = sink.Months->Figures[{month, booking.Slot}];
+    figures.TimesCalled += 1;
+    figures.Seconds += call.Call.Seconds;
+    figures.Units = SaturatingAdd(figures.Units, booking.Units);
+  }
 }
 
 }  // namespace foncal

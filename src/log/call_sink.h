@@ -6,6 +6,7 @@
 #include "charging/bbs_table.h"
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
+#include "log/month_tally.h"
 #include "log/speed_tally.h"
 #include "platform/output.h"
 
@@ -15,7 +16,8 @@ struct CallSink {
   const TariffState* Tariffs = nullptr;
   BbsState* Bbs = nullptr;
   SpeedTally* Speeds = nullptr;
-  Output* Rows = nullptr;  // the list of calls, or none
+  Output* Rows = nullptr;        // the list of calls, or none
+  MonthTally* Months = nullptr;  // the calls month by month (--monthly), or none
 };
 
 // Counts and books the call, and writes its row where the sink lists the calls.

@@ -1,6 +1,7 @@
 #include "report/cost_table.h"
 
 #include "charging/charging.h"
+#include "report/month_table.h"
 #include "text/datetime.h"
 #include "text/number_format.h"
 #include "text/strings.h"
@@ -42,6 +43,10 @@ BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs) {
   return table;
 }
 
+std::string TotalsFigures(const ReportTotals& totals) {
+  return Figures(totals.Money, totals.Seconds, totals.TimesCalled, totals.Units);
+}
+
 void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
   totals.Money += LineCost(record);
   totals.Seconds += record.Seconds;
@@ -51,7 +56,7 @@ void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
 }
 
 void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                 const SpeedTally& speeds) {
+                 const SpeedTally& speeds, const MonthTally& months) {
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "");
     WriteLine(out, "Period : From " + PackedDateToText(period.EarliestDate) + " til " +
@@ -68,9 +73,11 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
     AddToTotals(totals, record);
   });
   WriteLine(out, rule);
-  WriteLine(out, "Total :" + FormatInteger(totals.BbsLines, 4) + " BBS            " +
-                     Figures(totals.Money, totals.Seconds, totals.TimesCalled, totals.Units));
+  WriteLine(out, "Total :" + FormatInteger(totals.BbsLines, 4) + " BBS            " + TotalsFigures(totals));
   WriteLine(out, "");
+  if (settings.Monthly) {
+    PrintMonthTable(out, settings, months, bbs);
+  }
   if (settings.ShowSpeeds) {
     PrintSpeedHistogram(out, speeds, settings.GraphChars);
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "charging/bbs_table.h"
+#include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
 #include "platform/output.h"
@@ -25,6 +26,7 @@ struct ReportSettings {
   BbsOrder SortComparator = nullptr;  // none: the table keeps its slot order
   bool ShowSpeeds = true;             // /V turns the histogram off
   GraphCharSet GraphChars = kIbmGraphChars;
+  bool Monthly = false;  // --monthly: the month table after the cost table
 };
 
 // The cost of a BBS line: its units priced at Cost per UnitsPerCharge units.
@@ -56,11 +58,14 @@ struct ReportTotals {
 
 void AddToTotals(ReportTotals& totals, const BbsRecord& record);
 
+// Columns 28 to 59 of a totals line, as the report writes them: cost, time online, times called, units.
+std::string TotalsFigures(const ReportTotals& totals);
+
 std::string BbsLine(const BbsRecord& record);
 
 // Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The
 // sort works on a copy: what the pass left stays as it is.
 void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                 const SpeedTally& speeds);
+                 const SpeedTally& speeds, const MonthTally& months = {});
 
 }  // namespace foncal

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string>
 
+#include "report/month_table.h"
 #include "report/speed_histogram.h"
 #include "text/data_fields.h"
 #include "text/datetime.h"
@@ -80,8 +81,54 @@ void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& 
   ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { WriteLine(out, CsvRow(record)); });
 }
 
+namespace {
+
+// The figures of a month, or of a BBS in a month, as JSON members: cost, online, seconds, times called,
+// units.
+std::string JsonFigures(const ReportTotals& totals) {
+  return "\"cost\": " + JsonReal(totals.Money) +
+         ", \"online\": " + JsonText(SecondsToTimeText(totals.Seconds)) +
+         ", \"seconds\": " + std::to_string(totals.Seconds) +
+         ", \"times_called\": " + std::to_string(totals.TimesCalled) +
+         ", \"units\": " + std::to_string(totals.Units);
+}
+
+// The month table as JSON: each month with its totals and its BBS rows.
+void PrintJsonMonths(Output& out, const MonthTally& months, const BbsState& bbs, bool more_after) {
+  WriteLine(out, "  \"months\": [");
+  const std::vector<MonthLine> lines = MonthLines(months, bbs);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const MonthLine& month = lines[i];
+    const std::string name = IsoMonthText(month.Month);
+    WriteLine(out, "    {\"month\": " + (name.empty() ? std::string("null") : JsonText(name)) + ", " +
+                       JsonFigures(month.Totals) + ", \"bbs\": [");
+    const std::vector<MonthLine> rows = MonthBbsLines(months, bbs, month.Month);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      WriteLine(out, "      {\"bbs\": " + JsonText(bbs.BbsTable[rows[j].Slot].Name.View()) + ", " +
+                         JsonFigures(rows[j].Totals) + "}" + (j + 1 < rows.size() ? "," : ""));
+    }
+    WriteLine(out, std::string("    ]}") + (i + 1 < lines.size() ? "," : ""));
+  }
+  WriteLine(out, more_after ? "  ]," : "  ]");
+}
+
+}  // namespace
+
+void PrintCsvMonths(Output& out, const MonthTally& months, const BbsState& bbs) {
+  WriteLine(out, kCsvMonthsHeader);
+  for (const MonthLine& month : MonthLines(months, bbs)) {
+    for (const MonthLine& row : MonthBbsLines(months, bbs, month.Month)) {
+      const ReportTotals& t = row.Totals;
+      WriteLine(out, CsvText(IsoMonthText(month.Month)) + "," + CsvText(bbs.BbsTable[row.Slot].Name.View()) +
+                         "," + DataReal(t.Money) + "," + CsvText(SecondsToTimeText(t.Seconds)) + "," +
+                         std::to_string(t.Seconds) + "," + std::to_string(t.TimesCalled) + "," +
+                         std::to_string(t.Units));
+    }
+  }
+}
+
 void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
-                     const BbsState& bbs, const SpeedTally& speeds) {
+                     const BbsState& bbs, const SpeedTally& speeds, const MonthTally& months) {
   WriteLine(out, "{");
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "  \"period\": {\"from\": " + JsonText(IsoDateText(period.EarliestDate)) +
@@ -107,9 +154,12 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
 
   WriteLine(out, "  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", \"cost\": " +
                      JsonReal(totals.Money) + ", \"online\": " + JsonText(SecondsToTimeText(totals.Seconds)) +
-                     ", \"seconds\": " + std::to_string(totals.Seconds) +
-                     ", \"times_called\": " + std::to_string(totals.TimesCalled) +
-                     ", \"units\": " + std::to_string(totals.Units) + "}" + (settings.ShowSpeeds ? "," : ""));
+                     ", \"seconds\": " + std::to_string(totals.Seconds) + ", \"times_called\": " +
+                     std::to_string(totals.TimesCalled) + ", \"units\": " + std::to_string(totals.Units) +
+                     "}" + (settings.ShowSpeeds || settings.Monthly ? "," : ""));
+  if (settings.Monthly) {
+    PrintJsonMonths(out, months, bbs, settings.ShowSpeeds);
+  }
 
   if (settings.ShowSpeeds) {
     const auto& counts = speeds.SpeedCounts;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "charging/bbs_table.h"
+#include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
 #include "platform/output.h"
@@ -27,6 +28,12 @@ void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& 
 // the period null when the report prints no period line, a cost that is not finite null, the speeds left
 // out with /V.
 void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
-                     const BbsState& bbs, const SpeedTally& speeds);
+                     const BbsState& bbs, const SpeedTally& speeds, const MonthTally& months = {});
+
+// With --monthly, --csv writes a row for every month and BBS booked in it, the months in time order (those
+// without a date last, their month empty) and the BBSes in the order they were first called:
+//   "1994-01","Exec-PC",30.72,"01:01:53",3713,4,128
+constexpr std::string_view kCsvMonthsHeader = "month,bbs,cost,online,seconds,times_called,units";
+void PrintCsvMonths(Output& out, const MonthTally& months, const BbsState& bbs);
 
 }  // namespace foncal

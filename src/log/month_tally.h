@@ -1,0 +1,37 @@
+// The booked calls month by month (--monthly), which the pass leaves for the month table of the report and
+// of the data: for every calendar month that holds a call and every slot of the BBS table booked in it, the
+// calls, their time online and their units. A call belongs to the month of its "Online" line, the date the
+// list of calls gives it; one without an "Online" line (an "Elapsed Online" before any, as the log's last
+// line) to no month, kept apart so that the months still add up to the table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "text/datetime.h"
+
+namespace foncal {
+
+// A calendar month as one number that sorts in time: year × 12 + month - 1; kNoMonth for a call without a
+// date.
+using MonthKey = std::uint32_t;
+constexpr MonthKey kNoMonth = 0;
+
+constexpr MonthKey MonthOf(PackedDate date) {
+  const DateFields fields = UnpackDate(date);
+  return fields.Year * 12 + (fields.Month == 0 ? 0 : fields.Month - 1);
+}
+
+struct MonthFigures {
+  std::uint64_t TimesCalled = 0;
+  std::int64_t Seconds = 0;
+  std::uint64_t Units = 0;
+};
+
+// Only as many entries as months and boards met: a log of years stays small.
+struct MonthTally {
+  std::map<std::pair<MonthKey, std::uint8_t>, MonthFigures> Figures;  // by month, then slot
+};
+
+}  // namespace foncal
