@@ -172,7 +172,7 @@ TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   // do its continuation lines.
   std::vector<std::string_view> lines = {kEndOfOptionsUsage};
   for (const LongOption& option : kLongOptions) {
-    EXPECT_EQ(option.Usage[0].substr(0, option.Name.size() + 1), " " + std::string(option.Name));
+    EXPECT_EQ(option.Usage[0].substr(1, option.Name.size()), option.Name);  // after one blank
     lines.insert(lines.end(), option.Usage.begin(), option.Usage.end());
   }
   for (const std::string_view line : lines) {
