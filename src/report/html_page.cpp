@@ -127,7 +127,7 @@ void PrintMonthChart(Output& out, const std::vector<MonthLine>& months) {
   for (const MonthLine& month : months) {
     largest = std::max(largest, month.Totals.Money);
   }
-  constexpr int kColumnRoom = 200;
+  constexpr int kColumnRoom = 120;
   constexpr int kTop = 24;
   const int column =
       std::max(24, std::min(64, (kChartWidth - 20) / std::max<int>(1, static_cast<int>(months.size()))));
@@ -214,8 +214,9 @@ void PrintMonthTableHtml(Output& out, const ReportSettings& settings, const std:
   WriteLine(out, "</tbody>");
   ReportTotals table;  // the cost table's own total, as the report's month table gives it
   ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { AddToTotals(table, record); });
-  WriteLine(out, "<tfoot><tr><th scope=\"row\">Total: " + Whole(months.size()) + " months</th>" +
-                     FiguresCells(table) + "</tr></tfoot>");
+  WriteLine(out, "<tfoot><tr><th scope=\"row\">Total: " + Whole(months.size()) +
+                     (months.size() == 1 ? " month</th>" : " months</th>") + FiguresCells(table) +
+                     "</tr></tfoot>");
   WriteLine(out, "</table>");
   WriteLine(out, "</div>");
 }

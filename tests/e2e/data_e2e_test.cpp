@@ -1,8 +1,12 @@
 // The figures as data: the cost table as CSV, the whole report as JSON, and the list of calls.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/data_parsers.h"
 #include "support/fixture.h"
@@ -158,6 +162,114 @@ TEST(DataOutput, AFullTable) {
   EXPECT_EQ(rows[0]["bbs"].Text, "Others");
   EXPECT_EQ(rows[199]["bbs"].Text, "BBS 198");
   EXPECT_EQ((*json)["total"]["times_called"].Text, "205");
+}
+
+// A year of calls to a few boards, some months without any: the month table, its CSV and its JSON all add
+// up to the cost table, BBS by BBS and in all.
+TEST(DataOutput, TheMonthsAddUpToTheTable) {
+  TempDir dir;
+  dir.Write("FCTAXES", "EXEC-PC,0.48,1,2\r\nNIGHT OWL BBS,0.12,3\r\n");
+  std::string log;
+  const char* names[] = {"EXEC-PC", "NIGHT OWL BBS", "CHANNEL 1", ""};
+  for (int month = 1; month <= 12; ++month) {
+    if (month == 4 || month == 9) {
+      continue;
+    }
+    for (int day = 1; day <= 28; day += 3 + month % 4) {
+      const std::string date = std::string(day < 10 ? "0" : "") + std::to_string(day) + "-" +
+                               (month < 10 ? "0" : "") + std::to_string(month) + "-95";
+      const std::string elapsed =
+          "00:" + std::to_string(10 + (day * month) % 50) + ":" + std::to_string(10 + (day + month) % 50);
+      log += LogCall(names[(day + month) % 4], "2400-N81", elapsed, date);
+    }
+  }
+  dir.Write("QMODEM.LOG", log);
+  const std::vector<std::string> options = {"/C0.12,3"};
+  const auto table = ParseCsv(RunIn(dir.Path, {"/C0.12,3", "--csv"}).Out);
+  const auto months = ParseCsv(RunIn(dir.Path, {"/C0.12,3", "--csv", "--monthly"}).Out);
+  ASSERT_TRUE(table && months);
+  ASSERT_EQ((*months)[0],
+            (std::vector<std::string>{"month", "bbs", "cost", "online", "seconds", "times_called", "units"}));
+  const auto cents = [](const std::string& cost) { return std::lround(std::stod(cost) * 100); };
+  std::map<std::string, std::array<long, 4>> sums;  // cents, seconds, times called, units per BBS
+  std::set<std::string> month_names;
+  for (std::size_t i = 1; i < months->size(); ++i) {
+    const auto& row = (*months)[i];
+    month_names.insert(row[0]);
+    auto& sum = sums[row[1]];
+    sum[0] += cents(row[2]);
+    sum[1] += std::stol(row[4]);
+    sum[2] += std::stol(row[5]);
+    sum[3] += std::stol(row[6]);
+  }
+  EXPECT_EQ(month_names.size(), 10u);
+  EXPECT_EQ(*month_names.begin(), "1995-01");
+  ASSERT_EQ(sums.size(), table->size() - 1);
+  for (std::size_t i = 1; i < table->size(); ++i) {
+    const auto& row = (*table)[i];
+    EXPECT_EQ(sums[row[0]],
+              (std::array<long, 4>{cents(row[1]), std::stol(row[3]), std::stol(row[4]), std::stol(row[5])}))
+        << row[0];
+  }
+  // The JSON: the months add up to the total, and each month's rows to the month.
+  const auto json = ParseJson(RunIn(dir.Path, {"/C0.12,3", "--json", "--monthly"}).Out);
+  ASSERT_TRUE(json);
+  long month_cents = 0;
+  for (const JsonValue& month : (*json)["months"].Items) {
+    long row_cents = 0;
+    for (const JsonValue& row : month["bbs"].Items) {
+      row_cents += cents(row["cost"].Text);
+    }
+    EXPECT_EQ(row_cents, cents(month["cost"].Text)) << month["month"].Text;
+    month_cents += cents(month["cost"].Text);
+  }
+  EXPECT_EQ(month_cents, cents((*json)["total"]["cost"].Text));
+  // The report: the month table's total line is the cost table's.
+  const std::string report = RunIn(dir.Path, {"/C0.12,3", "--monthly", "/V"}).Out;
+  const std::size_t total = report.find("Total :");
+  const std::size_t month_total = report.find("Total :", total + 1);
+  ASSERT_NE(month_total, std::string::npos) << report;
+  EXPECT_EQ(report.substr(month_total + 27, 33), report.substr(total + 27, 33));
+  EXPECT_NE(report.find(" Months "), std::string::npos);
+  // The period applies first: a month asked for is the only one.
+  const auto march =
+      ParseCsv(RunIn(dir.Path, {"/C0.12,3", "--csv", "--monthly", "/F01-03-95", "/U31-03-95"}).Out);
+  ASSERT_TRUE(march && march->size() > 1);
+  for (std::size_t i = 1; i < march->size(); ++i) {
+    EXPECT_EQ((*march)[i][0], "1995-03");
+  }
+}
+
+// The month table of the sample report, as the report draws it.
+TEST(DataOutput, TheSampleMonthTable) {
+  const Result result = RunIn(kExamples, {"/C0.12,3", "--monthly", "/N", "/V"});
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::string rule(79, '-');
+  EXPECT_NE(result.Out.find("\r\n Month                        Cust      Online    Times Unit.\r\n" + rule +
+                            "\r\n01-94                         129.85   11:44:11    30   623\r\n" + rule +
+                            "\r\nTotal :   1 Months            129.85   11:44:11    30   623\r\n"),
+            std::string::npos)
+      << result.Out;
+  // Without --monthly the report is as it was.
+  EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Out, ReadAll(kExamples + "/REPORT.TXT"));
+}
+
+// The page: the data output's rules (no banner, UTF-8, a failure leaves it empty), a name as text.
+TEST(DataOutput, TheWebPage) {
+  const Result page = RunIn(kExamples, {"/C0.12,3", "--html"});
+  EXPECT_EQ(page.ExitCode, 0);
+  EXPECT_EQ(page.Out.substr(0, 15), "<!DOCTYPE html>");
+  EXPECT_NE(page.Out.find("<td class=\"n\">129.85</td>"), std::string::npos);
+  EXPECT_NE(page.Out.find("<p id=\"period\">Period: from 01-01-94 til 31-01-94</p>"), std::string::npos);
+  EXPECT_EQ(page.Err, "");
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("<script>alert(1)</script>\x82", "2400-N81", "00:03:00"));
+  const Result hostile = RunIn(dir.Path, {"/C0.12,3", "--html"});
+  EXPECT_EQ(hostile.Out.find("<script"), std::string::npos);
+  EXPECT_NE(hostile.Out.find("&lt;script&gt;alert(1)&lt;/script&gt;\xC3\xA9"), std::string::npos);
+  const Result failed = RunIn(dir.Path, {"/Cx", "--html"});
+  EXPECT_EQ(failed.ExitCode, 1);
+  EXPECT_EQ(failed.Out, "");
 }
 
 TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
