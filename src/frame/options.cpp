@@ -210,21 +210,8 @@ DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments) {
     if (option == nullptr || option->Name != argument) {
       continue;
     }
-    switch (option->Kind) {
-      case LongOptionKind::Csv:
-        chosen = DataOutput::Csv;
-        break;
-      case LongOptionKind::Json:
-        chosen = DataOutput::Json;
-        break;
-      case LongOptionKind::Calls:
-        chosen = DataOutput::Calls;
-        break;
-      case LongOptionKind::Html:
-        chosen = DataOutput::Html;
-        break;
-      default:
-        break;
+    if (option->Data != DataOutput::None) {
+      chosen = option->Data;
     }
   }
   return chosen;

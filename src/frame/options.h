@@ -57,6 +57,7 @@ struct LongOption {
   bool TakesValue;
   LongOptionKind Kind;
   std::array<std::string_view, 3> Usage;  // empty lines left out
+  DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
 inline constexpr std::array<LongOption, 12> kLongOptions = {{
@@ -84,19 +85,23 @@ inline constexpr std::array<LongOption, 12> kLongOptions = {{
     {"--csv",
      false,
      LongOptionKind::Csv,
-     {" --csv             - The cost table as CSV, in place of the report"}},
+     {" --csv             - The cost table as CSV, in place of the report"},
+     DataOutput::Csv},
     {"--json",
      false,
      LongOptionKind::Json,
-     {" --json            - The whole report as JSON, in place of the report"}},
+     {" --json            - The whole report as JSON, in place of the report"},
+     DataOutput::Json},
     {"--calls",
      false,
      LongOptionKind::Calls,
-     {" --calls           - Every call as a CSV row, in place of the report"}},
+     {" --calls           - Every call as a CSV row, in place of the report"},
+     DataOutput::Calls},
     {"--html",
      false,
      LongOptionKind::Html,
-     {" --html            - A web page with charts, in place of the report"}},
+     {" --html            - A web page with charts, in place of the report"},
+     DataOutput::Html},
     {"--utf8",
      false,
      LongOptionKind::Utf8,

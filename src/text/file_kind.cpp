@@ -5,21 +5,33 @@
 namespace foncal {
 namespace {
 
+// Each compressed kind by the bytes its files start with, its name, and the command that writes its text.
 struct Signature {
   std::string_view Bytes;
   FileKind Kind;
+  std::string_view Name;
+  std::string_view Command;
 };
 
 constexpr std::array<Signature, 5> kSignatures = {{
-    {std::string_view("\x1F\x8B", 2), FileKind::Gzip},
-    {"BZh", FileKind::Bzip2},
+    {std::string_view("\x1F\x8B", 2), FileKind::Gzip, "gzip", "zcat"},
+    {"BZh", FileKind::Bzip2, "bzip2", "bzcat"},
     {std::string_view("\xFD"
                       "7zXZ\x00",
                       6),
-     FileKind::Xz},
-    {"\x28\xB5\x2F\xFD", FileKind::Zstd},
-    {"PK\x03\x04", FileKind::Zip},
+     FileKind::Xz, "xz", "xzcat"},
+    {"\x28\xB5\x2F\xFD", FileKind::Zstd, "zstd", "zstdcat"},
+    {"PK\x03\x04", FileKind::Zip, "zip", "unzip -p"},
 }};
+
+const Signature* SignatureOf(FileKind kind) {
+  for (const Signature& signature : kSignatures) {
+    if (signature.Kind == kind) {
+      return &signature;
+    }
+  }
+  return nullptr;
+}
 
 bool IsTextByte(unsigned char byte) {
   return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == 0x1A ||
@@ -42,41 +54,13 @@ FileKind KindOfFile(std::string_view first_bytes) {
 }
 
 std::string_view CompressionName(FileKind kind) {
-  switch (kind) {
-    case FileKind::Gzip:
-      return "gzip";
-    case FileKind::Bzip2:
-      return "bzip2";
-    case FileKind::Xz:
-      return "xz";
-    case FileKind::Zstd:
-      return "zstd";
-    case FileKind::Zip:
-      return "zip";
-    case FileKind::Text:
-    case FileKind::Binary:
-      break;
-  }
-  return {};
+  const Signature* signature = SignatureOf(kind);
+  return signature != nullptr ? signature->Name : std::string_view{};
 }
 
 std::string_view DecompressingCommand(FileKind kind) {
-  switch (kind) {
-    case FileKind::Gzip:
-      return "zcat";
-    case FileKind::Bzip2:
-      return "bzcat";
-    case FileKind::Xz:
-      return "xzcat";
-    case FileKind::Zstd:
-      return "zstdcat";
-    case FileKind::Zip:
-      return "unzip -p";
-    case FileKind::Text:
-    case FileKind::Binary:
-      break;
-  }
-  return {};
+  const Signature* signature = SignatureOf(kind);
+  return signature != nullptr ? signature->Command : std::string_view{};
 }
 
 std::string ShellWord(std::string_view name) {
