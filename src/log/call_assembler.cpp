@@ -26,6 +26,15 @@ void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number) {
   ++notes.CutCallCount;
 }
 
+void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
+  assembler.InHostSession = false;
+  LogSigns& notes = *assembler.Notes;
+  if (notes.UnendedSessionCount < notes.UnendedSessions.size()) {
+    notes.UnendedSessions[notes.UnendedSessionCount] = {assembler.SessionLine, line_number};
+  }
+  ++notes.UnendedSessionCount;
+}
+
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
   assembler.Online = true;
   assembler.OnlineLine = line_number;
@@ -44,6 +53,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
 }  // namespace assembling
 
 const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line) {
+  if (assembler.InHostSession) {
+    assembling::EndSessionUnended(assembler, 0);
+  }
   if (assembler.ElapsedBeforeOnlineLine == 0 || assembler.ElapsedBeforeOnlineLine != last_line) {
     return nullptr;
   }

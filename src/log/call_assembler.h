@@ -54,12 +54,13 @@ struct CallAssembler {
   bool GatherFacts = false;           // the list of calls wants them
   LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
 
-  AssembledCall CurrentCall;     // the call being gathered, or the one the last line completed
-  bool Completed = false;        // it is the completed one: the next line fed starts a new call
-  bool Online = false;           // in the online stretch
-  bool InHostSession = false;    // with --host-sessions: after HOST STARTED, before HOST ENDED
-  std::uint64_t OnlineLine = 0;  // the "Online" line of the call
-  bool CutOff = false;           // its online stretch has run into another call
+  AssembledCall CurrentCall;      // the call being gathered, or the one the last line completed
+  bool Completed = false;         // it is the completed one: the next line fed starts a new call
+  bool Online = false;            // in the online stretch
+  bool InHostSession = false;     // with --host-sessions: after HOST STARTED, before HOST ENDED
+  std::uint64_t SessionLine = 0;  // the HOST STARTED line of that session
+  std::uint64_t OnlineLine = 0;   // the "Online" line of the call
+  bool CutOff = false;            // its online stretch has run into another call
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its number tells whether it was the last line.
   std::uint64_t ElapsedBeforeOnlineLine = 0;
@@ -127,8 +128,10 @@ namespace assembling {
   return TimeTextToSeconds(FromColumn(line, text_column + kElapsedOffset).substr(0, 8));
 }
 
-// The out-of-line parts: a cut call noted, the "Online" line.
+// The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0
+// for the end of the log), the "Online" line.
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
+void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
 
 // A call is complete: it is handed on as it stands, and the next line fed starts the next call.
@@ -189,6 +192,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
   switch (marker) {
     case Marker::HostStarted:
       assembler.InHostSession = assembler.HostSessions;
+      assembler.SessionLine = line_number;
       if (assembler.Online) {
         assembler.CurrentCall.Call.HostMode = true;
       } else if (assembler.Notes->HostStartedLine == 0) {
@@ -198,6 +202,13 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     case Marker::HostEnded:
       assembler.InHostSession = false;
       return nullptr;
+    case Marker::ConnectedWith:
+      // QModem writes it only when its dialling directory gets CONNECT, never in host mode: a session still
+      // open has ended without its HOST ENDED.
+      if (assembler.InHostSession) {
+        EndSessionUnended(assembler, line_number);
+      }
+      break;
     default:
       break;
   }

@@ -103,6 +103,10 @@ TEST(CallAssembler, ClassifiedLinesInCompletedCallsOut) {
        {kStarted, kOnline, kEnded, kShortElapsed, kConnected, kOnline, kElapsed},
        true,
        {{"", "", 60, 0, true}, {"SAMPLE BBS", "", 1586, 0, false}}},
+      {"a dial-out ends a session left without HOST ENDED",
+       {kStarted, kOnline, kShortElapsed, kConnected, kOnline, kElapsed},
+       true,
+       {{"", "", 60, 0, true}, {"SAMPLE BBS", "", 1586, 0, false}}},
       {"the end of the log completes no host call",
        {kStarted, kConnected, kElapsed},
        true,
@@ -124,6 +128,15 @@ TEST(CallAssembler, TheNotesOfCutCallsAndHostSessions) {
   // The first HOST STARTED outside a call is noted; one within a call is not.
   EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed, kStarted, kStarted}).Notes.HostStartedLine, 4u);
   EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed}).Notes.HostStartedLine, 0u);
+  // Host sessions without their HOST ENDED, with --host-sessions: ended by a dial-out, or by the end.
+  const Assembled unended =
+      Assemble({kStarted, kOnline, kElapsed, kConnected, kStarted, kEnded, kStarted}, true);
+  ASSERT_EQ(unended.Notes.UnendedSessionCount, 2u);
+  EXPECT_EQ(unended.Notes.UnendedSessions[0].StartedLine, 1u);
+  EXPECT_EQ(unended.Notes.UnendedSessions[0].EndedLine, 4u);
+  EXPECT_EQ(unended.Notes.UnendedSessions[1].StartedLine, 7u);
+  EXPECT_EQ(unended.Notes.UnendedSessions[1].EndedLine, 0u);
+  EXPECT_EQ(Assemble({kStarted, kOnline, kElapsed, kConnected}).Notes.UnendedSessionCount, 0u);  // without
 }
 
 TEST(CallAssembler, TheFactsOfTheListOfCalls) {

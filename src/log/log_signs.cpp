@@ -348,6 +348,21 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                     "warning: and " + std::to_string(signs.CutCallCount - kToldCutCalls) +
                         " more calls with no \"Elapsed Online\" line, each counted with the next call");
   }
+  for (std::uint64_t i = 0; i < signs.UnendedSessionCount && i < kToldCutCalls; ++i) {
+    const UnendedSession& session = signs.UnendedSessions[i];
+    WriteDiagnostic(errors,
+                    "note: " + LineNumber(session.StartedLine, diagnosis) +
+                        ": the host session started there has no HOST ENDED line (QModem was left by a "
+                        "remote shutdown or a crash); " +
+                        (session.EndedLine != 0
+                             ? "the \"Connected With\" of " + LineNumber(session.EndedLine, diagnosis) +
+                                   " ends it, and the calls from there are calls made"
+                             : std::string("it runs to the end of the log")));
+  }
+  if (signs.UnendedSessionCount > kToldCutCalls) {
+    WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
+                                " more host sessions without a HOST ENDED line");
+  }
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
                     "note: " + LineNumber(signs.HostStartedLine, diagnosis) +

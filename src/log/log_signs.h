@@ -31,6 +31,14 @@ struct CutCall {
   FixedText<kNameCapacity> Name;
 };
 
+// A host session that ended without its HOST ENDED line: QModem exits without one when a caller shuts the
+// board down remotely, or when it crashes; its dialling directory's next CONNECT ("Connected With  :") or
+// the end of the log ends the session.
+struct UnendedSession {
+  std::uint64_t StartedLine = 0;  // its HOST STARTED line
+  std::uint64_t EndedLine = 0;    // the "Connected With  :" line that ended it; 0 for the end of the log
+};
+
 struct LogSigns {
   std::uint64_t Lines = 0;
   std::array<LineText, kSampleLines> FirstLines{};  // the first lines as read, dated or not
@@ -38,6 +46,8 @@ struct LogSigns {
   std::array<CutCall, kToldCutCalls> CutCalls{};
   std::uint64_t CutCallCount = 0;
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
+  std::array<UnendedSession, kToldCutCalls> UnendedSessions{};  // with --host-sessions
+  std::uint64_t UnendedSessionCount = 0;
 };
 
 struct LogDiagnosis {

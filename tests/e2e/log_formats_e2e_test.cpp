@@ -167,7 +167,11 @@ TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
     std::string Log;
     const char* HostMode;  // times called and time online of HOST MODE
     const char* Others;
+    std::string Err = "";
   };
+  const std::string unended =
+      "foncal: note: line 1: the host session started there has no HOST ENDED line "
+      "(QModem was left by a remote shutdown or a crash); ";
   const Case cases[] = {
       {"started before the first caller", kStarted + Caller("JOHN SMITH", "00:28:04") + kEnded + dial_out,
        "00:28:04     1", ""},
@@ -175,7 +179,14 @@ TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
        kStarted + H("@HOST CALLER > SYSOP (local)") + Caller("A B", "00:01:00") + kEnded, "00:01:00     1",
        ""},
       {"still open at the end of the log",
-       dial_out + kStarted + Caller("A B", "00:05:00") + Caller("C D", "00:06:00"), "00:11:00     2", ""},
+       dial_out + kStarted + Caller("A B", "00:05:00") + Caller("C D", "00:06:00"), "00:11:00     2", "",
+       "foncal: note: line 6: the host session started there has no HOST ENDED line (QModem was left by a "
+       "remote shutdown or a crash); it runs to the end of the log\n"},
+      {"ended by a remote shutdown: the next dial-out ends it",
+       kStarted + Caller("A B", "00:05:00") + H("Connected With  : SAMPLE BBS") + H("Online") +
+           H("Elapsed Online 00:10:00") + H("Online") + H("Elapsed Online 00:01:00"),
+       "00:05:00     1", "00:01:00     1",
+       unended + "the \"Connected With\" of line 5 ends it, and the calls from there are calls made\n"},
       {"a dial-out call that turns into a host session",
        H("Connected With  : SAMPLE BBS") + H("Online") + kStarted + H("Elapsed Online 00:03:00") +
            Caller("A B", "00:04:00") + kEnded + Caller("C D", "00:05:00"),
@@ -187,7 +198,7 @@ TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
     EXPECT_EQ(result.ExitCode, 0) << c.What;
     EXPECT_EQ(SlotFigures(result.Out, "HOST MODE"), c.HostMode) << c.What;
     EXPECT_EQ(SlotFigures(result.Out, "Others"), c.Others) << c.What;
-    EXPECT_EQ(result.Err, "") << c.What;
+    EXPECT_EQ(result.Err, c.Err) << c.What;
   }
   // Without the option the calls of a session are calls made, and standard error says so once.
   dir.Write("QMODEM.LOG", kStarted + Caller("JOHN SMITH", "00:28:04") + Caller("A B", "00:01:00") + kEnded);
