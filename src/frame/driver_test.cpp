@@ -37,6 +37,17 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
   return operator new(size);
 }
+// The forms that return null rather than throw (std::stable_sort's buffer asks for them) come from the same
+// allocation, so that the deletes above free what they get.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (fail_allocations_from != 0 && size >= fail_allocations_from) {
+    return nullptr;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+  return operator new(size, nothrow);
+}
 void* operator new(std::size_t size, std::align_val_t alignment) {
   if (fail_allocations_from != 0 && size >= fail_allocations_from) {
     throw std::bad_alloc();
