@@ -159,6 +159,35 @@ std::optional<Tariff> FindTariff(const TariffState& tariffs, std::string_view up
 
 }  // namespace
 
+bool HasTariffEntry(const TariffState& tariffs, std::string_view name) {
+  const auto entry = FindTariff(tariffs, UpperCase(name));
+  return entry && entry->Cost != 0;
+}
+
+const TariffRecord* ResemblingEntry(const TariffState& tariffs, std::string_view name) {
+  const auto folded = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    std::string upper(first == std::string_view::npos ? std::string_view{}
+                                                      : text.substr(first, last - first + 1));
+    std::transform(upper.begin(), upper.end(), upper.begin(), UpperCp437);
+    return upper;
+  };
+  const std::string wanted = folded(Cut(name, kNameCapacity));
+  for (std::size_t i = 0; i < tariffs.TariffCount; ++i) {
+    const TariffRecord& entry = tariffs.TariffTable[i];
+    const std::string other = folded(entry.Name.View());
+    if (entry.Rate.Cost == 0 || other.empty()) {
+      continue;
+    }
+    // A character or two, in a name long enough that two are a slip and not another name.
+    if (other == wanted || (std::min(other.size(), wanted.size()) >= 6 && EditDistance(other, wanted) <= 2)) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
 Tariff ResolveTariff(const TariffState& tariffs, std::string_view name) {
   const auto entry = FindTariff(tariffs, UpperCase(name));
   // An entry that costs nothing is no entry: its period and units are not used either.

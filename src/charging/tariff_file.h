@@ -68,6 +68,15 @@ bool LooksLikeDecimalComma(std::string_view cost_text, std::string_view next_tex
 // The end of the note for such a price: how to write it.
 std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_text);
 
+// Whether the tariff file prices the name: an entry of its name (letter case a to z aside) that costs more
+// than nothing. A name it does not price takes the /C tariff.
+bool HasTariffEntry(const TariffState& tariffs, std::string_view name);
+
+// The entry that a name the file does not price looks like: the same but for the letter case of letters
+// outside a to z (CAFÉ for Café), blanks at the ends, or a character or two; null for none. The matching
+// stays as it is: this is for telling the person at the keyboard.
+const TariffRecord* ResemblingEntry(const TariffState& tariffs, std::string_view name);
+
 // What is wrong with the field, for the person at the keyboard: 'the cost "abc" is not a number'.
 std::string DescribeTariffFault(const TariffFault& fault);
 

@@ -165,8 +165,8 @@ bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
 }
 
 // What the report would hide, on standard error: of each file read, then of the log they made.
-void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const PassOptions& pass,
-                            const PassResult& results) {
+void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const TariffState& tariffs,
+                            const PassOptions& pass, const PassResult& results) {
   bool reading_told = false;
   std::vector<bool> not_a_log;
   for (const FileFacts& log : results.Files) {
@@ -186,6 +186,9 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const P
   diagnosis.ReadingTold = reading_told;
   diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
   diagnosis.Files = &results.Files;
+  diagnosis.Tariffs = &tariffs;
+  diagnosis.DefaultTariffChosen = settings.DefaultTariffChosen;
+  diagnosis.Bbs = &results.Bbs;
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
   for (std::size_t i = 0; i < results.Files.size(); ++i) {
     if (results.Files[i].LineFeedsOnly && !not_a_log[i]) {
@@ -275,7 +278,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   if (log) {
     CloseTextFile(*log);
   }
-  TellWhatThePassNoticed(errors, settings, pass, state.Results);
+  TellWhatThePassNoticed(errors, settings, state.Tariffs, pass, state.Results);
   PrintResults(out, settings, state.Results);
   return 0;
 }

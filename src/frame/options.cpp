@@ -142,33 +142,6 @@ std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arg
   return read;
 }
 
-namespace {
-
-// The edits that turn one name into the other: a letter put in, taken out or changed, or two letters next
-// to each other swapped (the optimal string alignment distance), letter case ignored.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) {
-    d[i][0] = i;
-  }
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    d[0][j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = UpperLetter(a[i - 1]) == UpperLetter(b[j - 1]);
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && UpperLetter(a[i - 1]) == UpperLetter(b[j - 2]) &&
-          UpperLetter(a[i - 2]) == UpperLetter(b[j - 1])) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-}  // namespace
-
 std::string_view NearestLongOption(std::string_view name) {
   name = name.substr(0, name.find('='));
   std::string_view nearest;

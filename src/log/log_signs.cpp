@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charging/tariff_file.h"
 #include "log/log_markers.h"
 
 namespace foncal {
@@ -286,6 +287,44 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
   return chosen;
 }
 
+// The BBS names the tariff file was read for and does not price, where that looks like a slip: a name that
+// looks like one of its entries, or any name when no /C was given, so that its calls cost nothing. A tariff
+// file that lists boards the log does not call gets no word.
+void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
+  if (diagnosis.Tariffs == nullptr || diagnosis.Bbs == nullptr || diagnosis.Tariffs->TariffCount == 0) {
+    return;
+  }
+  const TariffState& tariffs = *diagnosis.Tariffs;
+  const BbsState& bbs = *diagnosis.Bbs;
+  std::size_t told = 0;
+  for (std::size_t slot = kHostModeSlot + 1; slot <= bbs.BbsCount; ++slot) {
+    const std::string_view name = bbs.BbsTable[slot].Name.View();
+    if (bbs.BbsTable[slot].TimesCalled == 0 || HasTariffEntry(tariffs, name)) {
+      continue;
+    }
+    const TariffRecord* like = ResemblingEntry(tariffs, name);
+    if (like == nullptr && diagnosis.DefaultTariffChosen) {
+      continue;
+    }
+    if (++told > kToldCutCalls) {
+      continue;
+    }
+    const std::string rate =
+        diagnosis.DefaultTariffChosen ? "at the /C rate" : "nothing, for no /C was given";
+    WriteDiagnostic(errors,
+                    "note: the calls to " + Quoted(name) + " are charged " + rate +
+                        ": the tariff file has no line of that name" +
+                        (like != nullptr ? "; its line " + Quoted(like->Name.View()) +
+                                               " looks like it (names match ignoring the case of a to z "
+                                               "only)"
+                                         : std::string()));
+  }
+  if (told > kToldCutCalls) {
+    WriteDiagnostic(errors, "note: and " + std::to_string(told - kToldCutCalls) +
+                                " more BBS names that the tariff file does not price");
+  }
+}
+
 }  // namespace
 
 void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
@@ -363,6 +402,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
                                 " more host sessions without a HOST ENDED line");
   }
+  TellUnpricedNames(errors, diagnosis);
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
                     "note: " + LineNumber(signs.HostStartedLine, diagnosis) +

@@ -57,6 +57,9 @@ struct LogDiagnosis {
   bool ReportEmpty = false;   // no call was booked
   bool ReadingTold = false;   // the reading itself tells why the log reads so (line feeds alone, no log)
   const std::vector<FileFacts>* Files = nullptr;  // the files read, when the log is several (--join)
+  const TariffState* Tariffs = nullptr;           // the tariffs the calls were charged by
+  bool DefaultTariffChosen = false;               // /C was given
+  const BbsState* Bbs = nullptr;                  // the table the pass booked
 };
 
 // One line on standard error for each thing the report would otherwise hide.

@@ -88,4 +88,33 @@ std::string JoinPath(const std::vector<std::string_view>& components, char separ
   return joined.empty() ? std::string(1, separator) : joined;
 }
 
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) {
+    d[i][0] = i;
+  }
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    d[0][j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const bool same = UpperCp437(a[i - 1]) == UpperCp437(b[j - 1]);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && UpperCp437(a[i - 1]) == UpperCp437(b[j - 2]) &&
+          UpperCp437(a[i - 2]) == UpperCp437(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+char UpperCp437(char c) {
+  // The letters of code page 437 that have an upper-case letter of their own there, with it.
+  constexpr std::string_view kLower = "\x81\x82\x84\x86\x87\x91\x94\xA4";
+  constexpr std::string_view kUpper = "\x9A\x90\x8E\x8F\x80\x92\x99\xA5";
+  const std::size_t at = kLower.find(c);
+  return at != std::string_view::npos ? kUpper[at] : UpperLetter(c);
+}
+
 }  // namespace foncal

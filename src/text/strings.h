@@ -78,6 +78,15 @@ constexpr char UpperLetter(char c) {
 // True when the texts are equal but for the case of a to z.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
+// The upper-case letter of a letter of code page 437 that has one there: a to z, and ü é ä å ç æ ö ñ. Any
+// other byte stands for itself.
+char UpperCp437(char c);
+
+// The edits that turn one text into the other: a character put in, taken out or changed, or two characters
+// next to each other swapped (the optimal string alignment distance), letter case ignored as UpperCp437
+// ignores it.
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
 // The components of a path, cleaned: empty and "." components dropped, ".." dropping the component before
 // it, never above the root. Any of `separators` separates two components.
 std::vector<std::string_view> CleanPathComponents(std::string_view path, std::string_view separators);

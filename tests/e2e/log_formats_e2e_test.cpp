@@ -254,7 +254,7 @@ TEST(LogDiagnostics, NoHintWhenACallWasFound) {
 
 TEST(LogDiagnostics, MonthFirstDatesAreTold) {
   TempDir dir;
-  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\nEXEC-PC,0.48,1,2\r\n");
   dir.Write("QMODEM.LOG",
             ThreeCalls([](const Day& d) { return Two(d.M) + "-" + Two(d.D) + "-" + Two(d.Y); }, "20:01:12"));
   EXPECT_EQ(

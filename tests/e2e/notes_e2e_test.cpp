@@ -50,6 +50,44 @@ TEST(Notes, ADecimalComma) {
               });
 }
 
+// A board the tariff file does not price, where that looks like a slip: a name that looks like one of its
+// lines (another case of a letter outside a to z, blanks, a typo), or any name when no /C was given.
+TEST(Notes, NamesTheTariffFileDoesNotPrice) {
+  TempDir dir;
+  dir.Write("FCTAXES", "CAF\x90 OL\x90 BBS,0.12,3\r\nNIGHT OWL BBS,0.12,3\r\nEXEC-PC,0.48,1,2\r\n");
+  dir.Write("QMODEM.LOG", LogCall("Caf\x82 Ol\x82 BBS", "2400-N81", "00:10:00") +
+                              LogCall("NIGTH OWL BBS", "2400-N81", "00:10:00") +
+                              LogCall("Exec-PC", "2400-N81", "00:10:00") +
+                              LogCall("CHANNEL 1", "2400-N81", "00:10:00"));
+  const std::string looks = " looks like it (names match ignoring the case of a to z only)\n";
+  ExpectNotes(
+      dir,
+      {
+          {"with /C",
+           {"/C0.12,3"},
+           "foncal: note: the calls to \"Caf\x82 Ol\x82 BBS\" are charged at the /C rate: the tariff "
+           "file has no line of that name; its line \"CAF\x90 OL\x90 BBS\"" +
+               looks +
+               "foncal: note: the calls to \"NIGTH OWL BBS\" are charged at the /C rate: the tariff file "
+               "has no line of that name; its line \"NIGHT OWL BBS\"" +
+               looks},
+          {"without /C, a name like no line costs nothing and is told too",
+           {},
+           "foncal: note: the calls to \"Caf\x82 Ol\x82 BBS\" are charged nothing, for no /C was "
+           "given: the tariff file has no line of that name; its line \"CAF\x90 OL\x90 BBS\"" +
+               looks +
+               "foncal: note: the calls to \"NIGTH OWL BBS\" are charged nothing, for no /C was given: "
+               "the tariff file has no line of that name; its line \"NIGHT OWL BBS\"" +
+               looks +
+               "foncal: note: the calls to \"CHANNEL 1\" are charged nothing, for no /C was given: the "
+               "tariff file has no line of that name\n"},
+          {"no tariff file read", {"/P", "/C0.12,3"}, ""},
+      });
+  // A tariff file that lists boards the log does not call, and prices those it does, says nothing.
+  dir.Write("QMODEM.LOG", LogCall("Exec-PC", "2400-N81", "00:10:00"));
+  ExpectNotes(dir, {{"a clean run", {}, ""}});
+}
+
 #if !defined(_WIN32)
 // These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
