@@ -265,7 +265,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   state.Tariffs = ReadTariffs(settings, errors);
   PassOptions pass;
   pass.Period = settings.Period;
-  pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimeWidth);
+  pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimePicture, settings.LogElapsedPicture);
   pass.HostSessions = settings.HostSessions;
   pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
   Output* call_rows = nullptr;

@@ -229,12 +229,14 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
       break;
     }
     case LongOptionKind::TimeFormat:
+    case LongOptionKind::ElapsedFormat:
       if (!IsTimePicture(value)) {
         throw Failure("Invalid Option: " + std::string(argument), 1,
                       "the time picture \"" + std::string(value) +
                           "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
       }
-      settings.LogTimeWidth = value.size();
+      (option.Kind == LongOptionKind::TimeFormat ? settings.LogTimePicture : settings.LogElapsedPicture) =
+          ReadTimePicture(value);
       break;
     case LongOptionKind::HostSessions:
       settings.HostSessions = true;

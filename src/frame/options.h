@@ -37,6 +37,7 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 enum class LongOptionKind : std::uint8_t {
   DateFormat,
   TimeFormat,
+  ElapsedFormat,
   HostSessions,
   Join,
   Monthly,
@@ -60,7 +61,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 12> kLongOptions = {{
+inline constexpr std::array<LongOption, 13> kLongOptions = {{
     {"--date-format",
      true,
      LongOptionKind::DateFormat,
@@ -70,6 +71,10 @@ inline constexpr std::array<LongOption, 12> kLongOptions = {{
      true,
      LongOptionKind::TimeFormat,
      {" --time-format=PICTURE", "                   - The time picture of the log (default hh:mm:ss)"}},
+    {"--elapsed-format",
+     true,
+     LongOptionKind::ElapsedFormat,
+     {" --elapsed-format=PICTURE", "                   - The picture of the time online (default hh:mm:ss)"}},
     {"--host-sessions",
      false,
      LongOptionKind::HostSessions,

@@ -32,7 +32,8 @@ struct RunSettings {
   // How the log was written: --date-format and --time-format give where its dates and texts stand,
   // --host-sessions that a call within a host session is a host-mode call.
   DatePicture LogDatePicture;
-  std::size_t LogTimeWidth = kDefaultTimePicture.size();
+  TimePicture LogTimePicture;     // its width sets where the date stands
+  TimePicture LogElapsedPicture;  // of the time online of an "Elapsed Online" line
   bool HostSessions = false;
   PeriodBounds Period;     // FirstDay and LastDay from /F and /U
   Tariff DefaultTariff{};  // from /C; cost and period 0 charge nothing

@@ -6,6 +6,7 @@ CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool 
   CallAssembler assembler;
   assembler.TextColumn = layout.TextColumn;
   assembler.Layout = &layout;
+  assembler.StandardElapsed = IsStandardElapsed(layout.Elapsed);
   assembler.HostSessions = host_sessions;
   assembler.GatherFacts = gather_facts;
   assembler.Notes = &notes;
@@ -46,7 +47,25 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     const auto date = ReadLineDate(line, layout);  // a line handed on is dated
     call.Facts.OnlineDated = date.has_value();
     call.Facts.OnlineDate = date.value_or(0);
-    call.Facts.OnlineTime.Assign(Cut(line, layout.TimeWidth));
+    // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
+    const std::string_view time = Cut(line, layout.TimeWidth);
+    if (const auto seconds = TimeOfDay(time, layout.Time)) {
+      char text[8];
+      const unsigned hours = *seconds / 3600 % 100;
+      const unsigned minutes = *seconds / 60 % 60;
+      const unsigned rest = *seconds % 60;
+      const unsigned parts[] = {hours, minutes, rest};
+      for (int i = 0; i < 3; ++i) {
+        text[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+        text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+        if (i < 2) {
+          text[3 * i + 2] = ':';
+        }
+      }
+      call.Facts.OnlineTime.Assign({text, 8});
+    } else {
+      call.Facts.OnlineTime.Assign(time);
+    }
   }
 }
 

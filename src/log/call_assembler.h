@@ -35,8 +35,9 @@ namespace foncal {
 struct CallFacts {
   bool OnlineDated = false;  // the "Online" line was read and carried a date
   PackedDate OnlineDate = 0;
-  FixedText<10> OnlineTime;  // the time field of the "Online" line, as the log writes it
-  LineText SpeedText;        // the "++ Comm Speed   :" value up to its first "-"
+  FixedText<10>
+      OnlineTime;      // the time of the "Online" line, HH:MM:SS of a 24-hour clock whatever the picture
+  LineText SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
 };
 
 // A call, as it is gathered and as it is handed on when complete.
@@ -49,7 +50,8 @@ struct AssembledCall {
 // All that the state machine knows: how it reads the lines, the call being gathered, and where it stands.
 struct CallAssembler {
   std::size_t TextColumn = 21;
-  const LogLayout* Layout = nullptr;  // for the date and time of the "Online" line
+  const LogLayout* Layout = nullptr;  // for the date and time of the "Online" line, and the elapsed picture
+  bool StandardElapsed = true;        // the elapsed picture is hh:mm:ss
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
   LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
@@ -124,8 +126,13 @@ inline std::uint8_t SpeedIndexOf(std::string_view speed_text) {
 
 namespace assembling {
 
-[[gnu::always_inline]] inline std::int32_t ElapsedSeconds(std::string_view line, std::size_t text_column) {
-  return TimeTextToSeconds(FromColumn(line, text_column + kElapsedOffset).substr(0, 8));
+// The time online of an "Elapsed Online" line: by the default picture, hh:mm:ss, the quick way, else by the
+// log's own.
+[[gnu::always_inline]] inline std::int32_t ElapsedSeconds(const CallAssembler& assembler,
+                                                          std::string_view line) {
+  const std::string_view elapsed = FromColumn(line, assembler.TextColumn + kElapsedOffset);
+  return assembler.StandardElapsed ? TimeTextToSeconds(elapsed.substr(0, 8))
+                                   : ElapsedUnderPicture(elapsed, assembler.Layout->Elapsed);
 }
 
 // The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0
@@ -214,7 +221,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
   }
   if (assembler.Online) {
     if (marker == Marker::ElapsedOnline) {
-      return CompleteCall(assembler, ElapsedSeconds(line, assembler.TextColumn));
+      return CompleteCall(assembler, ElapsedSeconds(assembler, line));
     }
     if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
       NoteCutCall(assembler, line_number);
@@ -227,7 +234,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
       break;
     case Marker::ElapsedOnline:
       assembler.ElapsedBeforeOnlineLine = line_number;
-      assembler.SecondsBeforeOnline = ElapsedSeconds(line, assembler.TextColumn);
+      assembler.SecondsBeforeOnline = ElapsedSeconds(assembler, line);
       break;
     default:
       TakeField(assembler, marker, line);

@@ -75,20 +75,102 @@ bool IsTimePicture(std::string_view picture) {
   return !picture.empty() && picture.size() <= kMaxPictureWidth;
 }
 
+TimePicture ReadTimePicture(std::string_view picture) {
+  TimePicture result;
+  result.Width = static_cast<std::uint8_t>(picture.size());
+  result.Hours = result.Minutes = result.Seconds = result.HalfDay = DateField{};
+  for (std::size_t i = 0; i < picture.size();) {
+    const char letter = UpperLetter(picture[i]);
+    std::size_t end = i + 1;
+    while (end < picture.size() && UpperLetter(picture[end]) == letter) {
+      ++end;
+    }
+    const DateField field{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(end - i)};
+    DateField* target = letter == 'H'   ? &result.Hours
+                        : letter == 'M' ? &result.Minutes
+                        : letter == 'S' ? &result.Seconds
+                        : letter == 'T' ? &result.HalfDay
+                                        : nullptr;
+    if (target != nullptr && target->Length == 0) {
+      *target = field;
+    }
+    i = end;
+  }
+  return result;
+}
+
 LogLayout MakeLogLayout(const DatePicture& date, std::size_t time_width) {
   LogLayout layout;
   layout.Date = date;
+  layout.Time.Width = static_cast<std::uint8_t>(time_width);
   layout.TimeWidth = time_width;
   layout.DateColumn = time_width + 3;
   layout.TextColumn = time_width + date.Width + 5;
   return layout;
 }
 
+LogLayout MakeLogLayout(const DatePicture& date, const TimePicture& time, const TimePicture& elapsed) {
+  LogLayout layout = MakeLogLayout(date, time.Width);
+  layout.Time = time;
+  layout.Elapsed = elapsed;
+  return layout;
+}
+
+namespace {
+
+// A field of a time, a whole number with blanks before it allowed; nothing when it is none.
+std::optional<unsigned> TimeField(std::string_view text, DateField field) {
+  const std::string_view digits = FieldText(text, field);
+  const auto value = ParseInteger(digits);
+  if (!value || *value < 0) {
+    return std::nullopt;
+  }
+  return static_cast<unsigned>(*value);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> TimeOfDay(std::string_view time_text, const TimePicture& picture) {
+  if (picture.Hours.Length == 0) {
+    return std::nullopt;
+  }
+  auto hours = TimeField(time_text, picture.Hours);
+  const auto minutes =
+      picture.Minutes.Length == 0 ? std::optional<unsigned>(0) : TimeField(time_text, picture.Minutes);
+  const auto seconds =
+      picture.Seconds.Length == 0 ? std::optional<unsigned>(0) : TimeField(time_text, picture.Seconds);
+  if (!hours || !minutes || !seconds) {
+    return std::nullopt;
+  }
+  if (picture.HalfDay.Length != 0) {
+    const char half =
+        UpperLetter(FieldText(time_text, picture.HalfDay).empty() ? ' ' : time_text[picture.HalfDay.At]);
+    *hours = *hours % 12 + (half == 'P' ? 12 : 0);  // 12 a is midnight, 12 p noon
+  }
+  return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+std::int32_t ElapsedUnderPicture(std::string_view elapsed_text, const TimePicture& picture) {
+  const auto field = [&](DateField at) {
+    return at.Length == 0 ? 0 : IntOfText(FieldText(elapsed_text, at));
+  };
+  return field(picture.Hours) * 3600 + field(picture.Minutes) * 60 + field(picture.Seconds);
+}
+
+bool IsStandardElapsed(const TimePicture& picture) {
+  const TimePicture standard;
+  return picture.Width == standard.Width && picture.Hours.At == standard.Hours.At &&
+         picture.Hours.Length == standard.Hours.Length && picture.Minutes.At == standard.Minutes.At &&
+         picture.Minutes.Length == standard.Minutes.Length && picture.Seconds.At == standard.Seconds.At &&
+         picture.Seconds.Length == standard.Seconds.Length && picture.HalfDay.Length == 0;
+}
+
 bool IsStandardLayout(const LogLayout& layout) {
   using namespace standard_layout;
   const DatePicture& date = layout.Date;
-  return layout.DateColumn == kDateColumn && layout.TextColumn == kTextColumn && date.Width == kDateWidth &&
-         date.StandardFields && date.DatedLength == kDatedLength && date.Chars[kFirstSeparator] == '-' &&
+  return IsStandardElapsed(layout.Elapsed) && layout.DateColumn == kDateColumn &&
+         layout.TextColumn == kTextColumn && date.Width == kDateWidth && date.StandardFields &&
+         date.DatedLength == kDatedLength && date.Chars[kFirstSeparator] == '-' &&
          date.Chars[kSecondSeparator] == '-';
 }
 

@@ -63,8 +63,21 @@ struct DatePicture {
   bool StandardFields = true;
 };
 
+// A time picture read (ReadTimePicture): where its hours (h), minutes (m) and seconds (s) stand in the time
+// text, from 0 (Length 0 for a field it has not), and the a or p of a 12-hour clock (t; an e after it
+// writes the m of am and pm). It starts as the default one, hh:mm:ss.
+struct TimePicture {
+  DateField Hours{0, 2};
+  DateField Minutes{3, 2};
+  DateField Seconds{6, 2};
+  DateField HalfDay{0, 0};
+  std::uint8_t Width = standard_layout::kTimeWidth;
+};
+
 struct LogLayout {
   DatePicture Date;
+  TimePicture Time;     // of every line
+  TimePicture Elapsed;  // of the time online of an "Elapsed Online" line
   std::size_t TimeWidth = standard_layout::kTimeWidth;
   std::size_t DateColumn = standard_layout::kDateColumn;  // counted from 1
   std::size_t TextColumn = standard_layout::kTextColumn;
@@ -74,10 +87,25 @@ struct LogLayout {
 // month of more than 2 letters, a year of other than 2 or 4, more than 10 characters).
 std::optional<DatePicture> ReadDatePicture(std::string_view picture);
 
-// A time picture is any text of 1 to 10 characters: only its width counts.
+// A time picture is any text of 1 to 10 characters: its width sets where the date stands, and its letters,
+// where it has them, where the fields of the time are.
 bool IsTimePicture(std::string_view picture);
+TimePicture ReadTimePicture(std::string_view picture);
 
 LogLayout MakeLogLayout(const DatePicture& date, std::size_t time_width);
+LogLayout MakeLogLayout(const DatePicture& date, const TimePicture& time, const TimePicture& elapsed);
+
+// The time of day a time text gives under its picture, in seconds from midnight (a 12-hour time with its a
+// or p made 24-hour); nothing when the picture has no hours, or a field holds no number.
+std::optional<std::uint32_t> TimeOfDay(std::string_view time_text, const TimePicture& picture);
+
+// The time online an elapsed text gives under its picture, each field a whole number (anything else counts
+// as 0), as the default hh:mm:ss is read.
+std::int32_t ElapsedUnderPicture(std::string_view elapsed_text, const TimePicture& picture);
+
+// True for the elapsed picture that "Elapsed Online" lines have by default, hh:mm:ss, which the pass reads
+// the quick way.
+bool IsStandardElapsed(const TimePicture& picture);
 
 // True for the default layout: the time in 8 columns and DD-MM-YY with "-" after the day and the month.
 bool IsStandardLayout(const LogLayout& layout);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/data_parsers.h"
 #include "support/fixture.h"
 
 namespace foncal::testing_support {
@@ -96,16 +97,48 @@ TEST(LogPictures, EveryPictureGivesTheReportOfTheSameCalls) {
   }
 }
 
-TEST(LogPictures, TheListOfCallsReadsTheDateByThePicture) {
+// The list of calls dates a call by the date picture, and gives its time as HH:MM:SS of a 24-hour clock
+// whatever the time picture: blank-padded, 12-hour with its a or p, with or without seconds.
+TEST(LogPictures, TheListOfCallsReadsTheDateAndTheTimeByThePictures) {
   TempDir dir;
-  dir.Write("QMODEM.LOG",
-            ThreeCalls([](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + std::to_string(d.Y); },
-                       "08:01:12 p"));
-  const Result calls =
-      RunIn(dir.Path, {"/P", "--calls", "--date-format=mm/dd/yyyy", "--time-format=hh:mm:ss t"});
-  EXPECT_EQ(calls.Out.substr(0, calls.Out.find("\r\n", calls.Out.find("\r\n") + 2)),
-            "date,time,bbs,phone,speed,seconds,online,units,cost\r\n"
-            "\"1994-12-03\",\"08:01:12 p\",\"NIGHT OWL BBS\",\"555-0142\",\"2400\",1210,\"00:20:10\",0,0.00");
+  const std::pair<std::string, std::string> times[] = {
+      {"08:01:12 p", "hh:mm:ss t"}, {" 8:01:12pm", "HH:mm:sste"}, {"12:01:12am", "hh:mm:sste"},
+      {"12:01 p", "hh:mm t"},       {"20:01:12", "hh:mm:ss"},
+  };
+  const std::string expected[] = {"20:01:12", "20:01:12", "00:01:12", "12:01:00", "20:01:12"};
+  for (std::size_t i = 0; i < std::size(times); ++i) {
+    dir.Write("QMODEM.LOG",
+              ThreeCalls([](const Day& d) { return Two(d.M) + "/" + Two(d.D) + "/" + std::to_string(d.Y); },
+                         times[i].first));
+    const Result calls =
+        RunIn(dir.Path, {"/P", "--calls", "--date-format=mm/dd/yyyy", "--time-format", times[i].second});
+    EXPECT_EQ(calls.Out.substr(0, calls.Out.find("\r\n", calls.Out.find("\r\n") + 2)),
+              "date,time,bbs,phone,speed,seconds,online,units,cost\r\n"
+              "\"1994-12-03\",\"" +
+                  expected[i] + "\",\"NIGHT OWL BBS\",\"555-0142\",\"2400\",1210,\"00:20:10\",0,0.00")
+        << times[i].second;
+  }
+}
+
+// The time online by the elapsed picture of the log's setup: hh:mm:ss by default, any other given.
+TEST(LogPictures, TheElapsedPicture) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogLine("Connected With  : A") + LogLine("Online") +
+                              LogLine("Elapsed Online 01:26") + LogLine("Connected With  : B") +
+                              LogLine("Online") + LogLine("Elapsed Online  1:02:03"));
+  const auto seconds = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"/P", "--calls"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const auto rows = ParseCsv(RunIn(dir.Path, all).Out);
+    std::vector<std::string> found;
+    for (std::size_t i = 1; rows && i < rows->size(); ++i) {
+      found.push_back((*rows)[i][5]);
+    }
+    return found;
+  };
+  EXPECT_EQ(seconds({"--elapsed-format=mm:ss"}), (std::vector<std::string>{"86", "62"}));
+  EXPECT_EQ(seconds({"--elapsed-format=HH:mm:ss"}), (std::vector<std::string>{"5160", "3723"}));
+  EXPECT_EQ(seconds({"--elapsed-format=hh:mm:ss"}), seconds({}));
 }
 
 TEST(LogPictures, TheDefaultPicturesChangeNothing) {
