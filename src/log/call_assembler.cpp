@@ -72,6 +72,10 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
 }  // namespace assembling
 
 const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line) {
+  if (assembler.Online) {
+    assembler.Notes->OnlineAtEndLine = assembler.OnlineLine;
+    assembler.Notes->OnlineAtEndName.Assign(assembler.CurrentCall.Call.Name.View());
+  }
   if (assembler.InHostSession) {
     assembling::EndSessionUnended(assembler, 0);
   }

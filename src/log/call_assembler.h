@@ -67,6 +67,7 @@ struct CallAssembler {
   // a call with what was gathered. Its number tells whether it was the last line.
   std::uint64_t ElapsedBeforeOnlineLine = 0;
   std::int32_t SecondsBeforeOnline = 0;
+  bool SawCall = false;  // a line of a call has been fed
 };
 
 // The value of a field line stands 18 columns after the text column (39 in the default layout), the time
@@ -219,6 +220,8 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     default:
       break;
   }
+  const bool first_of_a_call = !assembler.SawCall;
+  assembler.SawCall = true;
   if (assembler.Online) {
     if (marker == Marker::ElapsedOnline) {
       return CompleteCall(assembler, ElapsedSeconds(assembler, line));
@@ -235,6 +238,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     case Marker::ElapsedOnline:
       assembler.ElapsedBeforeOnlineLine = line_number;
       assembler.SecondsBeforeOnline = ElapsedSeconds(assembler, line);
+      if (first_of_a_call) {
+        assembler.Notes->ElapsedFirstLine = line_number;
+      }
       break;
     default:
       TakeField(assembler, marker, line);

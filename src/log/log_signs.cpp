@@ -287,6 +287,27 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
   return chosen;
 }
 
+// A call that a bound of the period cut: online before the first day and ended within the period, or online
+// within it and still online when the log ended, though the log goes on past the last day. Each line is dated
+// by itself, so such a call is in neither period: a user who sums months would lose it without a word.
+void TellCallsCutByThePeriod(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const PeriodBounds& bounds = diagnosis.Period;
+  const DateSigns& dates = signs.FromDates;
+  if (bounds.FirstDay != 0 && signs.ElapsedFirstLine != 0 && dates.FirstDay < bounds.FirstDay) {
+    WriteDiagnostic(errors,
+                    "note: " + LineNumber(signs.ElapsedFirstLine, diagnosis) +
+                        ": the call that ends there went online before the first day of the period (" +
+                        PackedDateToText(bounds.FirstDay) + "), and is not counted");
+  }
+  if (bounds.LastDay != 0 && signs.OnlineAtEndLine != 0 && dates.LastDay > bounds.LastDay) {
+    const std::string to = signs.OnlineAtEndName.Empty() ? std::string("without a BBS name")
+                                                         : "to " + Quoted(signs.OnlineAtEndName.View());
+    WriteDiagnostic(errors, "note: " + LineNumber(signs.OnlineAtEndLine, diagnosis) + ": the call " + to +
+                                " went online within the period and ends after its last day (" +
+                                PackedDateToText(bounds.LastDay) + "), and is not counted");
+  }
+}
+
 // The BBS names the tariff file was read for and does not price, where that looks like a slip: a name that
 // looks like one of its entries, or any name when no /C was given, so that its calls cost nothing. A tariff
 // file that lists boards the log does not call gets no word.
@@ -402,6 +423,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
                                 " more host sessions without a HOST ENDED line");
   }
+  TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,

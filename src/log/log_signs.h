@@ -48,6 +48,12 @@ struct LogSigns {
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
   std::array<UnendedSession, kToldCutCalls> UnendedSessions{};  // with --host-sessions
   std::uint64_t UnendedSessionCount = 0;
+  // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
+  // the pass saw (its "Online" line lay before the first day), and a call still online when the log ended
+  // (its end after the last day), with its "Online" line and name.
+  std::uint64_t ElapsedFirstLine = 0;
+  std::uint64_t OnlineAtEndLine = 0;
+  FixedText<kNameCapacity> OnlineAtEndName;
 };
 
 struct LogDiagnosis {

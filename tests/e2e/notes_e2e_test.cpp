@@ -88,6 +88,29 @@ TEST(Notes, NamesTheTariffFileDoesNotPrice) {
   ExpectNotes(dir, {{"a clean run", {}, ""}});
 }
 
+// A call that goes online on the last day of December and ends on the first of January: each line is dated
+// by itself, so the call is in neither month, and each month says so.
+TEST(Notes, ACallAcrossTheBoundOfThePeriod) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("DECEMBER BBS", "2400-N81", "00:10:00", "30-12-94") +
+                              LogLine("Connected With  : NEW YEAR BBS", "31-12-94") +
+                              LogLine("Online", "31-12-94") + LogLine("Elapsed Online 00:30:00", "01-01-95") +
+                              LogCall("JANUARY BBS", "2400-N81", "00:10:00", "02-01-95"));
+  ExpectNotes(
+      dir, {
+               {"December",
+                {"/P", "/F01-12-94", "/U31-12-94"},
+                "foncal: note: line 7: the call to \"NEW YEAR BBS\" went online within the period and ends "
+                "after its last day (31-12-94), and is not counted\n"},
+               {"January",
+                {"/P", "/F01-01-95", "/U31-01-95"},
+                "foncal: note: line 8: the call that ends there went online before the first day of the "
+                "period (01-01-95), and is not counted\n"},
+               {"both months", {"/P", "/F01-12-94", "/U31-01-95"}, ""},
+               {"no period", {"/P"}, ""},
+           });
+}
+
 #if !defined(_WIN32)
 // These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
