@@ -37,6 +37,11 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
 }
 
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
+  // QModem 4.5 writes "Online Timer Started" when carrier is seen, where older ones write "Online".
+  if (!assembler.Notes->QModem45Lines &&
+      FromColumn(line, assembler.TextColumn).starts_with("Online Timer Started")) {
+    assembler.Notes->QModem45Lines = true;
+  }
   assembler.Online = true;
   assembler.OnlineLine = line_number;
   assembler.CutOff = false;

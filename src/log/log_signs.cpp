@@ -358,6 +358,23 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
   }
   const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
+  bool qmodem45 = signs.QModem45Lines;
+  for (std::size_t i = 0; i < kSampleLines && i < signs.Lines && !qmodem45; ++i) {
+    const std::string_view line = signs.FirstLines[i].View();
+    qmodem45 = line.find("@HOST") != std::string_view::npos || line.find("-8-N-1") != std::string_view::npos;
+  }
+  const bool day_first = layout.Date.Day.At < layout.Date.Month.At;
+  if (qmodem45 && day_first && dates.DatesRead > 0 && !dates.MonthAbove12 && !dates.DayAbove12) {
+    WriteDiagnostic(errors,
+                    "note: the log shows lines that QModem 4.5 writes (\"Online Timer Started\", "
+                    "speeds as 2400-8-N-1, @HOST), whose dates are month first unless its setup says "
+                    "otherwise, and no date of the log has a day or month above 12 to tell: it is read "
+                    "day first (" +
+                        PictureText(layout.Date) +
+                        "); if the setup kept QModem's default, give "
+                        "--date-format=" +
+                        SwappedPicture(layout.Date));
+  }
   if (order_swapped) {
     WriteDiagnostic(errors,
                     "note: the dates of the log have a month above 12 and no day above 12, so they look " +

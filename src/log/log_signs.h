@@ -51,6 +51,7 @@ struct LogSigns {
   // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
   // the pass saw (its "Online" line lay before the first day), and a call still online when the log ended
   // (its end after the last day), with its "Online" line and name.
+  bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
   std::uint64_t ElapsedFirstLine = 0;
   std::uint64_t OnlineAtEndLine = 0;
   FixedText<kNameCapacity> OnlineAtEndName;

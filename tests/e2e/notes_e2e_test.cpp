@@ -111,6 +111,29 @@ TEST(Notes, ACallAcrossTheBoundOfThePeriod) {
            });
 }
 
+// A log with QModem 4.5's own lines, read day first while no date tells the order: its default is month
+// first, and the run says so; read month first, or with a date that tells, it says nothing.
+TEST(Notes, AQModem45LogReadDayFirst) {
+  TempDir dir;
+  const auto qmodem45 = [](const std::string& date) {
+    return LogLine("Connected With  : NIGHT OWL BBS", date) + LogLine("++ Comm Speed   : 2400-8-N-1", date) +
+           LogLine("Online Timer Started", date) + LogLine("Elapsed Online 00:10:00", date);
+  };
+  const std::string note =
+      "foncal: note: the log shows lines that QModem 4.5 writes (\"Online Timer Started\", speeds as "
+      "2400-8-N-1, "
+      "@HOST), whose dates are month first unless its setup says otherwise, and no date of the log has a day "
+      "or "
+      "month above 12 to tell: it is read day first (dd-mm-yy); if the setup kept QModem's default, give "
+      "--date-format=mm-dd-yy\n";
+  dir.Write("QMODEM.LOG", qmodem45("03-04-95") + qmodem45("05-04-95"));
+  ExpectNotes(dir, {{"day first", {"/P"}, note}, {"month first", {"/P", "--date-format=mm-dd-yy"}, ""}});
+  dir.Write("QMODEM.LOG", qmodem45("03-04-95") + qmodem45("25-04-95"));
+  ExpectNotes(dir, {{"a day above 12 tells", {"/P"}, ""}});
+  dir.Write("QMODEM.LOG", LogCall("NIGHT OWL BBS", "2400-N81", "00:10:00", "03-04-95"));
+  ExpectNotes(dir, {{"no line of QModem 4.5", {"/P"}, ""}});
+}
+
 #if !defined(_WIN32)
 // These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
