@@ -64,37 +64,57 @@ LineHead HeadOf(std::string_view line) {
   while (date_start < line.size() && line[date_start] == ' ') {
     ++date_start;
   }
-  if (date_start != time_end + 2) {
+  if (date_start == time_end + 3 && date_start < line.size() && IsDigit(line[date_start])) {
+    --date_start;  // a date whose first field is padded with a blank, as an upper-case picture letter writes
+                   // it
+  } else if (date_start != time_end + 2) {
     return head;  // not two blanks alone between them
   }
   head.Date = line.substr(date_start, line.find("  ", date_start) - date_start);
   return head;
 }
 
-// The picture that writes a time like this one: its groups of digits hours, minutes and seconds in turn,
-// "a" or "p" the 12-hour mark, every other character as it is.
+// Whether the blank at `at` pads the group of digits after it, as QModem's upper-case picture letters write
+// a field: a digit follows, and no digit stands before.
+bool IsPadding(std::string_view text, std::size_t at) {
+  return text[at] == ' ' && at + 1 < text.size() && IsDigit(text[at + 1]) &&
+         (at == 0 || !IsDigit(text[at - 1]));
+}
+
+// The picture that writes a time like this one, in QModem's picture letters: its groups of digits hours,
+// minutes and seconds in turn (upper case where a blank pads the group), "a" or "p" the 12-hour mark t and
+// an "m" after it e, every other character as it is.
 std::string TimePictureOf(std::string_view time) {
   std::string picture;
   int group = -1;
   bool in_digits = false;
-  for (const char c : time) {
-    if (IsDigit(c)) {
+  bool padded = false;
+  for (std::size_t i = 0; i < time.size(); ++i) {
+    const char c = time[i];
+    const bool pad = IsPadding(time, i);
+    if (IsDigit(c) || pad) {
       if (!in_digits) {
         ++group;
+        padded = pad;
       }
       in_digits = true;
-      picture += group == 0 ? 'h' : group == 1 ? 'm' : 's';
+      const char letter = group == 0 ? 'h' : group == 1 ? 'm' : 's';
+      picture += padded ? UpperLetter(letter) : letter;
     } else {
       in_digits = false;
-      picture += c == 'a' || c == 'p' || c == 'A' || c == 'P' ? 't' : c;
+      const bool half_day = c == 'a' || c == 'p' || c == 'A' || c == 'P';
+      const bool m_after = (c == 'm' || c == 'M') && !picture.empty() && picture.back() == 't';
+      picture += half_day ? 't' : m_after ? 'e' : c;
     }
   }
   return picture;
 }
 
-// The groups of digits of a date text and what stands between them.
+// The groups of digits of a date text (a blank that pads a group counted in it) and what stands between
+// them.
 struct DateShape {
   std::string_view Groups[3];
+  bool Padded[3] = {false, false, false};
   char Separator = '\0';
   bool Valid = false;
 };
@@ -104,12 +124,13 @@ DateShape ShapeOf(std::string_view date) {
   std::size_t group = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= date.size(); ++i) {
-    if (i < date.size() && IsDigit(date[i])) {
+    if (i < date.size() && (IsDigit(date[i]) || (i == start && IsPadding(date, i)))) {
       continue;
     }
     if (i == start || group >= 3) {
       return shape;
     }
+    shape.Padded[group] = date[start] == ' ';
     shape.Groups[group++] = date.substr(start, i - start);
     if (i < date.size()) {
       if (shape.Separator != '\0' && shape.Separator != date[i]) {
@@ -126,7 +147,9 @@ DateShape ShapeOf(std::string_view date) {
 unsigned ValueOf(std::string_view digits) {
   unsigned value = 0;
   for (const char c : digits) {
-    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (IsDigit(c)) {  // a padding blank adds nothing
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
   }
   return value;
 }
@@ -134,12 +157,15 @@ unsigned ValueOf(std::string_view digits) {
 // The date picture that reads dates of this shape, the order of day and month told by the dates of all the
 // first lines; `order_known` false when no date there has a day above 12.
 std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& order_known) {
-  const auto letters = [](char letter, std::size_t count) { return std::string(count, letter); };
+  // The letters of a group: as many as it has characters, upper case where a blank pads it.
+  const auto letters = [&](char letter, std::size_t group, std::size_t count) {
+    return std::string(count, shape.Padded[group] ? UpperLetter(letter) : letter);
+  };
   const std::string separator(1, shape.Separator);
   order_known = true;
   if (shape.Groups[0].size() == 4) {  // year first: yyyy-mm-dd
-    return letters('y', 4) + separator + letters('m', shape.Groups[1].size()) + separator +
-           letters('d', shape.Groups[2].size());
+    return letters('y', 0, 4) + separator + letters('m', 1, shape.Groups[1].size()) + separator +
+           letters('d', 2, shape.Groups[2].size());
   }
   bool first_above_12 = false;
   bool second_above_12 = false;
@@ -152,9 +178,9 @@ std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& o
   }
   order_known = first_above_12 != second_above_12;
   const bool month_first = second_above_12 && !first_above_12;
-  return letters(month_first ? 'm' : 'd', shape.Groups[0].size()) + separator +
-         letters(month_first ? 'd' : 'm', shape.Groups[1].size()) + separator +
-         letters('y', shape.Groups[2].size() == 4 ? 4 : 2);
+  return letters(month_first ? 'm' : 'd', 0, shape.Groups[0].size()) + separator +
+         letters(month_first ? 'd' : 'm', 1, shape.Groups[1].size()) + separator +
+         letters('y', 2, shape.Groups[2].size() == 4 ? 4 : 2);
 }
 
 std::string PictureText(const DatePicture& picture) {

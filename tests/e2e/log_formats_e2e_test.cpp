@@ -257,6 +257,13 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
        "try --time-format=\"hh:mm:ss t\" --date-format=mm/dd/yyyy"},
       {ThreeCalls([](const Day& d) { return Two(d.D) + "." + Two(d.M) + "." + Two(d.Y); }, "20:01"),
        "try --time-format=hh:mm --date-format=dd.mm.yy"},
+      // Blank-padded fields, as QModem's upper-case picture letters write them, and its am and pm.
+      {ThreeCalls(
+           [](const Day& d) {
+             return (d.M < 10 ? " " + std::to_string(d.M) : Two(d.M)) + "/" + Two(d.D) + "/" + Two(d.Y);
+           },
+           " 8:01:12pm"),
+       "try --time-format=HH:mm:sste --date-format=mm/dd/yy"},
   };
   for (const auto& [log, advice] : cases) {
     dir.Write("QMODEM.LOG", log);
