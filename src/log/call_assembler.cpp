@@ -6,7 +6,8 @@ CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool 
   CallAssembler assembler;
   assembler.TextColumn = layout.TextColumn;
   assembler.Layout = &layout;
-  assembler.StandardElapsed = IsStandardElapsed(layout.Elapsed);
+  assembler.StandardElapsed = IsStandardTimePicture(layout.Elapsed);
+  assembler.StandardTime = IsStandardTimePicture(layout.Time);
   assembler.HostSessions = host_sessions;
   assembler.GatherFacts = gather_facts;
   assembler.Notes = &notes;
@@ -54,7 +55,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     call.Facts.OnlineDate = date.value_or(0);
     // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
     const std::string_view time = Cut(line, layout.TimeWidth);
-    if (const auto seconds = TimeOfDay(time, layout.Time)) {
+    if (assembler.StandardTime) {
+      call.Facts.OnlineTime.Assign(time);
+    } else if (const auto seconds = TimeOfDay(time, layout.Time)) {
       char text[8];
       const unsigned hours = *seconds / 3600 % 100;
       const unsigned minutes = *seconds / 60 % 60;

@@ -52,6 +52,7 @@ struct CallAssembler {
   std::size_t TextColumn = 21;
   const LogLayout* Layout = nullptr;  // for the date and time of the "Online" line, and the elapsed picture
   bool StandardElapsed = true;        // the elapsed picture is hh:mm:ss
+  bool StandardTime = true;           // the time picture is hh:mm:ss: a time is its own 24-hour text
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
   LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here

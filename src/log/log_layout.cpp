@@ -157,7 +157,7 @@ std::int32_t ElapsedUnderPicture(std::string_view elapsed_text, const TimePictur
   return field(picture.Hours) * 3600 + field(picture.Minutes) * 60 + field(picture.Seconds);
 }
 
-bool IsStandardElapsed(const TimePicture& picture) {
+bool IsStandardTimePicture(const TimePicture& picture) {
   const TimePicture standard;
   return picture.Width == standard.Width && picture.Hours.At == standard.Hours.At &&
          picture.Hours.Length == standard.Hours.Length && picture.Minutes.At == standard.Minutes.At &&
@@ -168,7 +168,7 @@ bool IsStandardElapsed(const TimePicture& picture) {
 bool IsStandardLayout(const LogLayout& layout) {
   using namespace standard_layout;
   const DatePicture& date = layout.Date;
-  return IsStandardElapsed(layout.Elapsed) && layout.DateColumn == kDateColumn &&
+  return IsStandardTimePicture(layout.Elapsed) && layout.DateColumn == kDateColumn &&
          layout.TextColumn == kTextColumn && date.Width == kDateWidth && date.StandardFields &&
          date.DatedLength == kDatedLength && date.Chars[kFirstSeparator] == '-' &&
          date.Chars[kSecondSeparator] == '-';

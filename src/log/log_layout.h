@@ -103,9 +103,9 @@ std::optional<std::uint32_t> TimeOfDay(std::string_view time_text, const TimePic
 // as 0), as the default hh:mm:ss is read.
 std::int32_t ElapsedUnderPicture(std::string_view elapsed_text, const TimePicture& picture);
 
-// True for the elapsed picture that "Elapsed Online" lines have by default, hh:mm:ss, which the pass reads
-// the quick way.
-bool IsStandardElapsed(const TimePicture& picture);
+// True for the default picture of times and of the time online, hh:mm:ss: its text is its own 24-hour
+// time, and the pass reads it the quick way.
+bool IsStandardTimePicture(const TimePicture& picture);
 
 // True for the default layout: the time in 8 columns and DD-MM-YY with "-" after the day and the month.
 bool IsStandardLayout(const LogLayout& layout);
