@@ -260,7 +260,11 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
       // Blank-padded fields, as QModem's upper-case picture letters write them, and its am and pm.
       {ThreeCalls(
            [](const Day& d) {
-             return (d.M < 10 ? " " + std::to_string(d.M) : Two(d.M)) + "/" + Two(d.D) + "/" + Two(d.Y);
+             std::string month = Two(d.M);
+             if (d.M < 10) {
+               month[0] = ' ';  // padded with a blank, as MM writes it
+             }
+             return month + "/" + Two(d.D) + "/" + Two(d.Y);
            },
            " 8:01:12pm"),
        "try --time-format=HH:mm:sste --date-format=mm/dd/yy"},
