@@ -31,7 +31,7 @@ template <bool kStandardLayout>
   while (!AtEnd(lines)) {
     ++line_number;
     const std::string_view line = FilterLogLine<kStandardLayout>(
-        ReadLine(lines), options.Period, result.Period, dates, result.Signs.FromDates, layout);
+        ReadLine(lines), options.Period, result.Period, dates, result.Signs.FromDates, layout, line_number);
     const Marker marker = MarkerOf(line, text_column);
     if (marker != Marker::None) {
       if (const AssembledCall* call = FeedLine(work.Assembler, marker, line, line_number)) {

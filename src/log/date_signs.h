@@ -28,6 +28,13 @@ struct DateSigns {
   // the dates, when the log's own does not.
   std::array<LineText, 32> Samples{};
   std::size_t SampleCount = 0;
+  // Where the lines stop reading as dated after lines that did, as when the setup's pictures change while
+  // the log grows: the first such line, and how many new texts after it read dated and how many not.
+  bool SawDated = false;
+  std::uint64_t FirstUnfitLine = 0;
+  LineText FirstUnfit;
+  std::uint64_t FitAfter = 0;
+  std::uint64_t UnfitAfter = 0;
 };
 
 }  // namespace foncal

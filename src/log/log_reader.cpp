@@ -21,7 +21,24 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
 }
 
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
+// A new date text that reads as no date: after dated lines, the pictures may have stopped fitting.
+void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& order) {
+  if (!order.SawDated || line_number == 0) {
+    return;
+  }
+  if (order.FirstUnfitLine == 0) {
+    order.FirstUnfitLine = line_number;
+    order.FirstUnfit.Assign(line);
+  } else {
+    ++order.UnfitAfter;
+  }
+}
+
 void NoteDate(std::string_view line, PackedDate date, bool real_day, DateSigns& order) {
+  order.SawDated = true;
+  if (order.FirstUnfitLine != 0) {
+    ++order.FitAfter;
+  }
   if (order.SampleCount < order.Samples.size()) {
     order.Samples[order.SampleCount++].Assign(line);
   }
@@ -48,12 +65,14 @@ DateCache DateCacheFor(const LogLayout& layout) {
 }
 
 bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
-                const LogLayout& layout) {
+                const LogLayout& layout, std::uint64_t line_number) {
   if (!IsDatedAt(line, layout)) {
+    NoteUndated(line, line_number, order);
     return false;
   }
   const auto date = ReadLineDate(line, layout);
   if (!date) {
+    NoteUndated(line, line_number, order);
     return false;
   }
   NoteDate(line, *date, LineDateIsRealDay(line, layout), order);
@@ -61,11 +80,12 @@ bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& s
 }
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
-bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                        DateSigns& order) {
+bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
+                        std::uint64_t line_number) {
   using namespace standard_layout;
   if (line.size() < kDateAt + kDatedLength || line[kDateAt + kFirstSeparator] != '-' ||
       line[kDateAt + kSecondSeparator] != '-') {
+    NoteUndated(line, line_number, order);
     return false;
   }
   const std::string_view date_text = line.substr(kDateAt, kDateWidth);

@@ -47,23 +47,24 @@ DateCache DateCacheFor(const LogLayout& layout);
 
 // Whether a line counts, recording its date on the way; the second for the default layout, which it knows.
 bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
-                const LogLayout& layout);
-bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                        DateSigns& order);
+                const LogLayout& layout, std::uint64_t line_number = 0);
+bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
+                        std::uint64_t line_number = 0);
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
 // no more than a pass that knows no other.
 template <bool kStandardLayout = false>
 inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                                      DateCache& cache, DateSigns& order, const LogLayout& layout) {
+                                      DateCache& cache, DateSigns& order, const LogLayout& layout,
+                                      std::uint64_t line_number = 0) {
   const std::size_t at = kStandardLayout ? standard_layout::kDateAt : cache.At;
   const std::size_t keyed_length =
       kStandardLayout ? standard_layout::kDateAt + kDateKeyWidth : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
   if (line.size() < keyed_length) {
-    const bool counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)
-                                        : LineCounts(line, bounds, seen, order, layout);
+    const bool counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                        : LineCounts(line, bounds, seen, order, layout, line_number);
     return counts ? line : std::string_view{};
   }
   // The separators lie within the date text, so lines with the same text are dated, or not, alike.
@@ -80,8 +81,8 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
     cache.DateText = date_text;
     cache.DateTail = tail;
     cache.Valid = true;
-    cache.Counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order)
-                                   : LineCounts(line, bounds, seen, order, layout);
+    cache.Counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                   : LineCounts(line, bounds, seen, order, layout, line_number);
   }
   return cache.Counts ? line : std::string_view{};
 }

@@ -187,6 +187,51 @@ std::string PictureText(const DatePicture& picture) {
   return std::string(picture.Chars.data(), picture.Width);
 }
 
+// The picture options that would read a line whose marker stands elsewhere, as " --time-format=...
+// --date-format=..."; empty when the line does not look like a line of QModem's or needs none.
+std::string OptionsThatRead(std::string_view line, const LogSigns& signs, const LogLayout& layout,
+                            bool& order_known) {
+  order_known = true;
+  const LineHead head = HeadOf(line.substr(0, MarkerPlace(line)));
+  const DateShape shape = ShapeOf(head.Date);
+  if (head.Time.empty() || !shape.Valid) {
+    return {};
+  }
+  std::string options;
+  const std::string time_picture = TimePictureOf(head.Time);
+  if (time_picture.size() != layout.TimeWidth && IsTimePicture(time_picture)) {
+    // Quoted for the shell where it holds a blank.
+    options += " --time-format=" +
+               (time_picture.find(' ') == std::string::npos ? time_picture : Quoted(time_picture));
+  }
+  const std::string date_picture = DatePictureOf(shape, signs, order_known);
+  if (date_picture != PictureText(layout.Date) && ReadDatePicture(date_picture)) {
+    options += " --date-format=" + date_picture;
+  }
+  return options;
+}
+
+// Lines that read as dated, and then, from some line on, most new date texts that do not: the setup's
+// pictures changed while the log grew, and the calls after it are lost or misdated without a word.
+void TellPicturesThatStopFitting(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const DateSigns& dates = signs.FromDates;
+  if (dates.FirstUnfitLine == 0 || dates.UnfitAfter < 3 || dates.UnfitAfter <= dates.FitAfter) {
+    return;
+  }
+  const std::string_view line = dates.FirstUnfit.View();
+  bool order_known = true;
+  const std::string options = OptionsThatRead(line, signs, *diagnosis.Layout, order_known);
+  if (options.empty() && MarkerPlace(line) == std::string_view::npos) {
+    return;  // not a line of QModem's: some other text in the log
+  }
+  WriteDiagnostic(errors, "note: from " + LineNumber(dates.FirstUnfitLine, diagnosis) +
+                              " on, most lines no longer read as dated by the pictures (" +
+                              PictureText(diagnosis.Layout->Date) +
+                              "): QModem's setup may have changed there; that line reads " +
+                              Quoted(line.substr(0, 79)) +
+                              (options.empty() ? std::string() : ", which" + options + " would read"));
+}
+
 // When no call was found: what the first lines look like, and the pictures that would read them; whether
 // that was told.
 bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodSeen& period,
@@ -209,23 +254,8 @@ bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
     return false;  // no marker anywhere: not a QModem log, or one without calls; or the layout fits
   }
   const std::string_view line = signs.FirstLines[example].View();
-  const LineHead head = HeadOf(line.substr(0, MarkerPlace(line)));
-  const DateShape shape = ShapeOf(head.Date);
-  if (head.Time.empty() || !shape.Valid) {
-    return false;
-  }
-  std::string options;
-  const std::string time_picture = TimePictureOf(head.Time);
-  if (time_picture.size() != layout.TimeWidth && IsTimePicture(time_picture)) {
-    // Quoted for the shell where it holds a blank.
-    options += " --time-format=" +
-               (time_picture.find(' ') == std::string::npos ? time_picture : Quoted(time_picture));
-  }
   bool order_known = true;
-  const std::string date_picture = DatePictureOf(shape, signs, order_known);
-  if (date_picture != PictureText(layout.Date) && ReadDatePicture(date_picture)) {
-    options += " --date-format=" + date_picture;
-  }
+  const std::string options = OptionsThatRead(line, signs, layout, order_known);
   if (options.empty()) {
     return false;
   }
@@ -466,6 +496,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
                                 " more host sessions without a HOST ENDED line");
   }
+  TellPicturesThatStopFitting(errors, signs, diagnosis);
   TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {

@@ -134,6 +134,31 @@ TEST(Notes, AQModem45LogReadDayFirst) {
   ExpectNotes(dir, {{"no line of QModem 4.5", {"/P"}, ""}});
 }
 
+// A setup changed while the log grew: from some line on the lines no longer read as dated, and their calls
+// would vanish without a word.
+TEST(Notes, PicturesThatStopFittingPartway) {
+  TempDir dir;
+  std::string log = LogCall("BEFORE BBS", "2400-N81", "00:10:00", "14-03-95") +
+                    LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95");
+  const std::string days[] = {"03/16/95", "03/17/95", "03/18/95"};
+  for (const std::string& day : days) {
+    for (const char* text : {"Connected With  : AFTER BBS", "Online", "Elapsed Online 00:10:00"}) {
+      log += "20:01  " + day + "  " + text + "\r\n";
+    }
+  }
+  dir.Write("QMODEM.LOG", log);
+  ExpectNotes(dir, {{"the change",
+                     {"/P"},
+                     "foncal: note: from line 11 on, most lines no longer read as dated by the pictures "
+                     "(dd-mm-yy): QModem's setup may have changed there; that line reads \"20:01  03/16/95  "
+                     "Connected With  : AFTER BBS\", which --time-format=hh:mm --date-format=mm/dd/yy would "
+                     "read\n"}});
+  dir.Write("QMODEM.LOG", LogCall("BEFORE BBS", "2400-N81", "00:10:00", "14-03-95") +
+                              LogLine("a note of mine") +
+                              LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95"));
+  ExpectNotes(dir, {{"one line of other text", {"/P"}, ""}});
+}
+
 #if !defined(_WIN32)
 // These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
