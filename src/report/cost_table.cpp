@@ -43,6 +43,16 @@ BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs) {
   return table;
 }
 
+ReportTotals TableTotals(const ReportSettings& settings, const BbsState& bbs) {
+  ReportTotals totals;
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { AddToTotals(totals, record); });
+  return totals;
+}
+
+std::string TableRule(const ReportSettings& settings) {
+  return Replicate(kRuleLength, settings.GraphChars[kRuleChar]);
+}
+
 std::string TotalsFigures(const ReportTotals& totals) {
   return Figures(totals.Money, totals.Seconds, totals.TimesCalled, totals.Units);
 }
@@ -64,7 +74,7 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
   }
   WriteLine(out, "");
   WriteLine(out, kHeader);
-  const std::string rule = Replicate(kRuleLength, settings.GraphChars[kRuleChar]);
+  const std::string rule = TableRule(settings);
   WriteLine(out, rule);
 
   ReportTotals totals;

@@ -58,6 +58,12 @@ struct ReportTotals {
 
 void AddToTotals(ReportTotals& totals, const BbsRecord& record);
 
+// The totals of the lines the report prints: its totals line, which the month table repeats.
+ReportTotals TableTotals(const ReportSettings& settings, const BbsState& bbs);
+
+// The rule above and below a table of the report, in its drawing set.
+std::string TableRule(const ReportSettings& settings);
+
 // Columns 28 to 59 of a totals line, as the report writes them: cost, time online, times called, units.
 std::string TotalsFigures(const ReportTotals& totals);
 

@@ -152,10 +152,7 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
   }
   WriteLine(out, "  ],");
 
-  WriteLine(out, "  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", \"cost\": " +
-                     JsonReal(totals.Money) + ", \"online\": " + JsonText(SecondsToTimeText(totals.Seconds)) +
-                     ", \"seconds\": " + std::to_string(totals.Seconds) + ", \"times_called\": " +
-                     std::to_string(totals.TimesCalled) + ", \"units\": " + std::to_string(totals.Units) +
+  WriteLine(out, "  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", " + JsonFigures(totals) +
                      "}" + (settings.ShowSpeeds || settings.Monthly ? "," : ""));
   if (settings.Monthly) {
     PrintJsonMonths(out, months, bbs, settings.ShowSpeeds);

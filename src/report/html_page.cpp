@@ -212,8 +212,7 @@ void PrintMonthTableHtml(Output& out, const ReportSettings& settings, const std:
                        "</tr>");
   }
   WriteLine(out, "</tbody>");
-  ReportTotals table;  // the cost table's own total, as the report's month table gives it
-  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { AddToTotals(table, record); });
+  const ReportTotals table = TableTotals(settings, bbs);  // the cost table's, as the report's month table
   WriteLine(out, "<tfoot><tr><th scope=\"row\">Total: " + Whole(months.size()) +
                      (months.size() == 1 ? " month</th>" : " months</th>") + FiguresCells(table) +
                      "</tr></tfoot>");

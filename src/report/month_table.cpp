@@ -8,7 +8,6 @@ namespace foncal {
 namespace {
 
 constexpr std::string_view kMonthHeader = " Month                        Cust      Online    Times Unit.";
-constexpr std::size_t kRuleLength = 79;
 
 void AddFigures(ReportTotals& totals, const MonthFigures& figures, const BbsRecord& slot) {
   totals.Money += UnitsCost(figures.Units, slot.Cost, slot.UnitsPerCharge);
@@ -64,7 +63,7 @@ std::string IsoMonthText(MonthKey month) {
 void PrintMonthTable(Output& out, const ReportSettings& settings, const MonthTally& months,
                      const BbsState& bbs) {
   WriteLine(out, kMonthHeader);
-  const std::string rule = Replicate(kRuleLength, settings.GraphChars[kRuleChar]);
+  const std::string rule = TableRule(settings);
   WriteLine(out, rule);
   const std::vector<MonthLine> lines = MonthLines(months, bbs);
   for (const MonthLine& line : lines) {
@@ -73,9 +72,8 @@ void PrintMonthTable(Output& out, const ReportSettings& settings, const MonthTal
   }
   WriteLine(out, rule);
   // The cost table's own total, summed the same way, so that the two agree to the cent.
-  ReportTotals table;
-  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { AddToTotals(table, record); });
-  WriteLine(out, "Total :" + FormatInteger(lines.size(), 4) + " Months         " + TotalsFigures(table));
+  WriteLine(out, "Total :" + FormatInteger(lines.size(), 4) + " Months         " +
+                     TotalsFigures(TableTotals(settings, bbs)));
   WriteLine(out, "");
 }
 
