@@ -28,6 +28,16 @@ TEST(Faults, AFailedWriteIsAFailure) {
   const Result full = RunIn(dir.Path, {"/P"}, FONCAL_PROGRAM, "/dev/full");
   EXPECT_EQ(full.ExitCode, 1);
   EXPECT_EQ(full.Err, "foncal: cannot write the output: No space left on device\n");
+  // The list of calls stops at the first write that fails: the pass ends there, and what it would have
+  // told of the rest of the log (here a cut call at its end) is not told.
+  std::string log;
+  for (int i = 0; i < 2000; ++i) {
+    log += LogCall("A", "2400-N81", "00:01:00");
+  }
+  dir.Write("QMODEM.LOG", log + LogLine("Online") + LogLine("Online") + LogLine("Elapsed Online 00:01:00"));
+  const Result listing = RunIn(dir.Path, {"/P", "--calls"}, FONCAL_PROGRAM, "/dev/full");
+  EXPECT_EQ(listing.ExitCode, 1);
+  EXPECT_EQ(listing.Err, "foncal: cannot write the output: No space left on device\n");
 }
 
 // A pipe whose reader is gone ends the run at once and quietly, as it ends `cat`: by SIGPIPE, even when

@@ -109,6 +109,10 @@ TEST(Notes, ACallAcrossTheBoundOfThePeriod) {
                {"both months", {"/P", "/F01-12-94", "/U31-01-95"}, ""},
                {"no period", {"/P"}, ""},
            });
+  // A log that begins within a call, with no line before the first day: nothing was cut by the period.
+  dir.Write("QMODEM.LOG", LogLine("Elapsed Online 00:30:00", "01-01-95") +
+                              LogCall("JANUARY BBS", "2400-N81", "00:10:00", "02-01-95"));
+  ExpectNotes(dir, {{"a log that begins within a call", {"/P", "/F01-01-95", "/U31-01-95"}, ""}});
 }
 
 // A log with QModem 4.5's own lines, read day first while no date tells the order: its default is month
