@@ -181,7 +181,8 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
   }
   LogDiagnosis diagnosis;
   diagnosis.Layout = &pass.Layout;
-  diagnosis.HostSessions = settings.HostSessions;
+  diagnosis.HostSessions = pass.HostSessions;
+  diagnosis.Found = pass.Found;
   diagnosis.Period = settings.Period;
   diagnosis.ReadingTold = reading_told;
   diagnosis.ReportEmpty = NoCallBooked(results.Bbs);
@@ -266,7 +267,12 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   PassOptions pass;
   pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimePicture, settings.LogElapsedPicture);
-  pass.HostSessions = settings.HostSessions;
+  const PictureChoice& given = settings.GivenPictures;
+  pass.Found.Date = settings.FoundPictures.Date || (settings.AutoLog && !given.Date);
+  pass.Found.Time = settings.FoundPictures.Time || (settings.AutoLog && !given.Time);
+  pass.Found.Elapsed = settings.FoundPictures.Elapsed || (settings.AutoLog && !given.Elapsed);
+  pass.WholeMarkers = settings.AutoLog;
+  pass.HostSessions = settings.HostSessions || settings.AutoLog;
   pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
   Output* call_rows = nullptr;
   if (data == DataOutput::Calls) {

@@ -216,8 +216,17 @@ namespace {
 OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, std::string_view argument) {
   const std::string_view value =
       option.TakesValue ? argument.substr(option.Name.size() + 1) : std::string_view{};
+  const bool found = SameIgnoringCase(value, "auto");
   switch (option.Kind) {
+    case LongOptionKind::Auto:
+      settings.AutoLog = true;
+      break;
     case LongOptionKind::DateFormat: {
+      settings.FoundPictures.Date = found;
+      settings.GivenPictures.Date = !found;
+      if (found) {
+        break;
+      }
       const auto date = ReadDatePicture(value);
       if (!date) {
         throw Failure("Invalid Option: " + std::string(argument), 1,
@@ -229,15 +238,21 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
       break;
     }
     case LongOptionKind::TimeFormat:
-    case LongOptionKind::ElapsedFormat:
+    case LongOptionKind::ElapsedFormat: {
+      const bool time = option.Kind == LongOptionKind::TimeFormat;
+      (time ? settings.FoundPictures.Time : settings.FoundPictures.Elapsed) = found;
+      (time ? settings.GivenPictures.Time : settings.GivenPictures.Elapsed) = !found;
+      if (found) {
+        break;
+      }
       if (!IsTimePicture(value)) {
         throw Failure("Invalid Option: " + std::string(argument), 1,
                       "the time picture \"" + std::string(value) +
                           "\" is none: it has 1 to 10 characters, as in hh:mm:ss or hh:mm:ss t");
       }
-      (option.Kind == LongOptionKind::TimeFormat ? settings.LogTimePicture : settings.LogElapsedPicture) =
-          ReadTimePicture(value);
+      (time ? settings.LogTimePicture : settings.LogElapsedPicture) = ReadTimePicture(value);
       break;
+    }
     case LongOptionKind::HostSessions:
       settings.HostSessions = true;
       break;

@@ -35,6 +35,7 @@ inline constexpr std::array<std::string_view, 18> kUsageText = {
 
 // What a long option sets, or asks the run to do.
 enum class LongOptionKind : std::uint8_t {
+  Auto,
   DateFormat,
   TimeFormat,
   ElapsedFormat,
@@ -61,20 +62,27 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 13> kLongOptions = {{
+inline constexpr std::array<LongOption, 14> kLongOptions = {{
+    {"--auto",
+     false,
+     LongOptionKind::Auto,
+     {" --auto            - A QModem log in any setup: its pictures read off its",
+      "                     own lines, host sessions on"}},
     {"--date-format",
      true,
      LongOptionKind::DateFormat,
      {" --date-format=PICTURE", "                   - The date picture of the log, as QModem's setup",
-      "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy)"}},
+      "                     has it (default dd-mm-yy; QModem's own is mm-dd-yy), or auto"}},
     {"--time-format",
      true,
      LongOptionKind::TimeFormat,
-     {" --time-format=PICTURE", "                   - The time picture of the log (default hh:mm:ss)"}},
+     {" --time-format=PICTURE",
+      "                   - The time picture of the log (default hh:mm:ss), or auto"}},
     {"--elapsed-format",
      true,
      LongOptionKind::ElapsedFormat,
-     {" --elapsed-format=PICTURE", "                   - The picture of the time online (default hh:mm:ss)"}},
+     {" --elapsed-format=PICTURE",
+      "                   - The picture of the time online (default hh:mm:ss), or auto"}},
     {"--host-sessions",
      false,
      LongOptionKind::HostSessions,

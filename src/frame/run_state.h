@@ -35,6 +35,11 @@ struct RunSettings {
   TimePicture LogTimePicture;     // its width sets where the date stands
   TimePicture LogElapsedPicture;  // of the time online of an "Elapsed Online" line
   bool HostSessions = false;
+  // --auto: the pictures read off the log's own lines, host sessions, and markers only as QModem writes
+  // them whole; a picture given wins over it. A picture given as "auto" is read off the lines alone.
+  bool AutoLog = false;
+  PictureChoice FoundPictures;
+  PictureChoice GivenPictures;
   PeriodBounds Period;     // FirstDay and LastDay from /F and /U
   Tariff DefaultTariff{};  // from /C; cost and period 0 charge nothing
   ReportSettings Report;

@@ -1,5 +1,7 @@
 #include "log/call_assembler.h"
 
+#include "log/log_pictures.h"
+
 namespace foncal {
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
                               LogSigns& notes) {
@@ -14,7 +16,30 @@ CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool 
   return assembler;
 }
 
+void FollowLayout(CallAssembler& assembler, const LogLayout& layout, bool elapsed_by_groups) {
+  assembler.TextColumn = layout.TextColumn;
+  assembler.Layout = &layout;
+  assembler.ElapsedByItsGroups = elapsed_by_groups;
+  assembler.StandardElapsed = !elapsed_by_groups && IsStandardTimePicture(layout.Elapsed);
+  assembler.StandardTime = IsStandardTimePicture(layout.Time);
+}
+
 namespace assembling {
+
+std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line, std::string_view elapsed) {
+  if (!assembler.ElapsedByItsGroups) {
+    return ElapsedUnderPicture(elapsed, assembler.Layout->Elapsed);
+  }
+  // The time between the "Online" line and this one, which the time online can be no more than a minute
+  // from, tells what two groups of digits are.
+  std::optional<std::int32_t> between;
+  const auto now = TimeOfDay(Cut(line, assembler.Layout->TimeWidth), assembler.Layout->Time);
+  if (assembler.Online && assembler.OnlineTimeOfDay >= 0 && now) {
+    constexpr std::int32_t kDay = 24 * 60 * 60;
+    between = (static_cast<std::int32_t>(*now % kDay) - assembler.OnlineTimeOfDay + kDay) % kDay;
+  }
+  return ElapsedByGroups(elapsed, between);
+}
 
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number) {
   assembler.CutOff = true;
@@ -48,6 +73,10 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
   assembler.CutOff = false;
   AssembledCall& call = assembler.CurrentCall;
   call.Call.HostMode = assembler.InHostSession;
+  if (assembler.ElapsedByItsGroups) {
+    const auto time = TimeOfDay(Cut(line, assembler.Layout->TimeWidth), assembler.Layout->Time);
+    assembler.OnlineTimeOfDay = time ? static_cast<std::int32_t>(*time % (24 * 60 * 60)) : -1;
+  }
   if (assembler.GatherFacts) {
     const LogLayout& layout = *assembler.Layout;
     const auto date = ReadLineDate(line, layout);  // a line handed on is dated

@@ -53,6 +53,7 @@ struct CallAssembler {
   const LogLayout* Layout = nullptr;  // for the date and time of the "Online" line, and the elapsed picture
   bool StandardElapsed = true;        // the elapsed picture is hh:mm:ss
   bool StandardTime = true;           // the time picture is hh:mm:ss: a time is its own 24-hour text
+  bool ElapsedByItsGroups = false;    // --auto: each time online read by its own groups of digits
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
   LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
@@ -63,6 +64,7 @@ struct CallAssembler {
   bool InHostSession = false;     // with --host-sessions: after HOST STARTED, before HOST ENDED
   std::uint64_t SessionLine = 0;  // the HOST STARTED line of that session
   std::uint64_t OnlineLine = 0;   // the "Online" line of the call
+  std::int32_t OnlineTimeOfDay = -1;  // with ElapsedByItsGroups: its time, in seconds from midnight, or -1
   bool CutOff = false;            // its online stretch has run into another call
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its number tells whether it was the last line.
@@ -79,6 +81,10 @@ constexpr std::size_t kElapsedOffset = 15;
 // An assembler at the start of a log, reading the layout's columns, noting into `notes`.
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
                               LogSigns& notes);
+
+// The lines from here on are read by another layout (QModem's setup changed while the log grew); the call
+// being gathered goes on. `elapsed_by_groups`: each time online is read by its own groups of digits.
+void FollowLayout(CallAssembler& assembler, const LogLayout& layout, bool elapsed_by_groups);
 
 namespace speed_words {
 
@@ -128,13 +134,16 @@ inline std::uint8_t SpeedIndexOf(std::string_view speed_text) {
 
 namespace assembling {
 
+// The time online of an "Elapsed Online" line by the log's own elapsed picture, or by its groups of digits.
+std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line, std::string_view elapsed);
+
 // The time online of an "Elapsed Online" line: by the default picture, hh:mm:ss, the quick way, else by the
 // log's own.
 [[gnu::always_inline]] inline std::int32_t ElapsedSeconds(const CallAssembler& assembler,
                                                           std::string_view line) {
   const std::string_view elapsed = FromColumn(line, assembler.TextColumn + kElapsedOffset);
   return assembler.StandardElapsed ? TimeTextToSeconds(elapsed.substr(0, 8))
-                                   : ElapsedUnderPicture(elapsed, assembler.Layout->Elapsed);
+                                   : ElapsedOtherwise(assembler, line, elapsed);
 }
 
 // The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0

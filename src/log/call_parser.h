@@ -9,6 +9,7 @@
 #include "charging/tariff_file.h"
 #include "log/log_layout.h"
 #include "log/log_markers.h"
+#include "log/log_pictures.h"
 #include "log/log_signs.h"
 #include "log/month_tally.h"
 #include "log/period_filter.h"
@@ -20,7 +21,9 @@ namespace foncal {
 // How the pass reads the log: where its lines keep the date and the text, and whether host sessions count.
 struct PassOptions {
   PeriodBounds Period;  // /F and /U
-  LogLayout Layout;
+  LogLayout Layout;     // the pictures given, or the defaults
+  PictureChoice Found;  // the pictures read off the log's own lines instead (--auto, or a picture "auto")
+  bool WholeMarkers = false;  // --auto: a marker counts only as QModem writes it whole
   bool HostSessions = false;
   bool Monthly = false;  // the calls month by month too (--monthly)
 };

@@ -79,6 +79,8 @@ TimePicture ReadTimePicture(std::string_view picture) {
   TimePicture result;
   result.Width = static_cast<std::uint8_t>(picture.size());
   result.Hours = result.Minutes = result.Seconds = result.HalfDay = DateField{};
+  result.Chars.fill('\0');
+  picture.copy(result.Chars.data(), result.Chars.size());
   for (std::size_t i = 0; i < picture.size();) {
     const char letter = UpperLetter(picture[i]);
     std::size_t end = i + 1;

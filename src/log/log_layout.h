@@ -67,6 +67,7 @@ struct DatePicture {
 // text, from 0 (Length 0 for a field it has not), and the a or p of a 12-hour clock (t; an e after it
 // writes the m of am and pm). It starts as the default one, hh:mm:ss.
 struct TimePicture {
+  std::array<char, kMaxPictureWidth> Chars{'h', 'h', ':', 'm', 'm', ':', 's', 's'};
   DateField Hours{0, 2};
   DateField Minutes{3, 2};
   DateField Seconds{6, 2};

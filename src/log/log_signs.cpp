@@ -229,7 +229,8 @@ void TellPicturesThatStopFitting(Output& errors, const LogSigns& signs, const Lo
                               PictureText(diagnosis.Layout->Date) +
                               "): QModem's setup may have changed there; that line reads " +
                               Quoted(line.substr(0, 79)) +
-                              (options.empty() ? std::string() : ", which" + options + " would read"));
+                              (options.empty() ? std::string() : ", which" + options + " would read") +
+                              "; --auto follows such a change");
 }
 
 // When no call was found: what the first lines look like, and the pictures that would read them; whether
@@ -267,6 +268,7 @@ bool TellHowTheLogIsWritten(Output& errors, const LogSigns& signs, const PeriodS
   if (!order_known) {
     said += " (or with the day and the month the other way round: no day above 12 tells which comes first)";
   }
+  said += ", or --auto";
   WriteDiagnostic(errors, said);
   return true;
 }
@@ -402,6 +404,51 @@ void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
   }
 }
 
+// With pictures read off the log's own lines: a log that no picture reads, the first stretch whose dates did
+// not tell the day from the month, and where the pictures changed.
+// Whether the log was told to hold no line of QModem's.
+bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const PictureSigns& pictures = signs.Pictures;
+  const bool none = !pictures.Found && signs.Lines > 0 && !diagnosis.ReadingTold;
+  if (none) {
+    WriteDiagnostic(errors, "warning: no line of the log reads as QModem writes its lines (the time, two "
+                            "blanks, the date, two blanks and the text, each picture of at most 10 "
+                            "characters), so nothing in it is counted");
+  }
+  if (pictures.UntoldFirstLine != 0) {
+    DatePicture read;
+    read.Chars.fill('\0');
+    const std::string_view text = pictures.UntoldPicture.View();
+    text.copy(read.Chars.data(), read.Chars.size());
+    read.Width = static_cast<std::uint8_t>(text.size());
+    WriteDiagnostic(errors, "note: no date from " + LineNumber(pictures.UntoldFirstLine, diagnosis) + " to " +
+                                LineNumber(pictures.UntoldLastLine, diagnosis) +
+                                " has a day above 12 to tell whether the day or the month comes first: "
+                                "they are read month first (" +
+                                std::string(text) +
+                                "), as QModem writes dates unless its setup says otherwise; "
+                                "--date-format=" +
+                                SwappedPicture(read) + " reads them day first");
+  }
+  for (std::uint64_t i = 0; i < pictures.ChangeCount && i < pictures.Changes.size(); ++i) {
+    const PictureChange& change = pictures.Changes[i];
+    std::string said = "note: from " + LineNumber(change.Line, diagnosis) + " on, the log is read by the pictures " +
+                       std::string(change.After.View()) + ", where before it was " +
+                       std::string(change.Before.View()) + " (QModem's setup changed there)";
+    if (change.UntoldFrom != 0) {
+      said += "; no date from " + LineNumber(change.UntoldFrom, diagnosis) + " to " +
+              LineNumber(change.Line - 1, diagnosis) +
+              " has a day above 12 to tell which order it was written in, and they are read as before";
+    }
+    WriteDiagnostic(errors, said);
+  }
+  if (pictures.ChangeCount > pictures.Changes.size()) {
+    WriteDiagnostic(errors, "note: and " + std::to_string(pictures.ChangeCount - pictures.Changes.size()) +
+                                " more changes of the pictures");
+  }
+  return none;
+}
+
 }  // namespace
 
 void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
@@ -410,7 +457,12 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   const PeriodBounds& bounds = diagnosis.Period;
   const DateSigns& dates = signs.FromDates;
   bool told_why_empty = diagnosis.ReadingTold;
-  if (diagnosis.ReportEmpty && !told_why_empty) {
+  // Where the pictures are read off the lines, the advice on which pictures to give has no place.
+  const bool pictures_found = diagnosis.Found.Date || diagnosis.Found.Time;
+  if (diagnosis.Found.Any()) {
+    told_why_empty = TellFoundPictures(errors, signs, diagnosis) || told_why_empty;
+  }
+  if (diagnosis.ReportEmpty && !told_why_empty && !pictures_found) {
     told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
   }
   const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
@@ -420,7 +472,8 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     qmodem45 = line.find("@HOST") != std::string_view::npos || line.find("-8-N-1") != std::string_view::npos;
   }
   const bool day_first = layout.Date.Day.At < layout.Date.Month.At;
-  if (qmodem45 && day_first && dates.DatesRead > 0 && !dates.MonthAbove12 && !dates.DayAbove12) {
+  if (qmodem45 && day_first && !pictures_found && dates.DatesRead > 0 && !dates.MonthAbove12 &&
+      !dates.DayAbove12) {
     WriteDiagnostic(errors,
                     "note: the log shows lines that QModem 4.5 writes (\"Online Timer Started\", "
                     "speeds as 2400-8-N-1, @HOST), whose dates are month first unless its setup says "
@@ -429,14 +482,14 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                         PictureText(layout.Date) +
                         "); if the setup kept QModem's default, give "
                         "--date-format=" +
-                        SwappedPicture(layout.Date));
+                        SwappedPicture(layout.Date) + ", or --auto");
   }
-  if (order_swapped) {
+  if (order_swapped && !pictures_found) {
     WriteDiagnostic(errors,
                     "note: the dates of the log have a month above 12 and no day above 12, so they look " +
                         std::string(layout.Date.Day.At < layout.Date.Month.At ? "month" : "day") +
                         " first: try --date-format=" + SwappedPicture(layout.Date));
-  } else if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold) {
+  } else if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold && !pictures_found) {
     const std::string other = PictureThatReadsRealDays(signs, layout);
     WriteDiagnostic(errors, "note: " + std::to_string(dates.NotRealDays) + " of the " +
                                 std::to_string(dates.DatesRead) + " dates of the log read with the picture " +
@@ -496,7 +549,9 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
                                 " more host sessions without a HOST ENDED line");
   }
-  TellPicturesThatStopFitting(errors, signs, diagnosis);
+  if (!pictures_found) {
+    TellPicturesThatStopFitting(errors, signs, diagnosis);
+  }
   TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);
   if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {

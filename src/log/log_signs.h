@@ -14,6 +14,7 @@
 #include "charging/bbs_table.h"
 #include "log/date_signs.h"
 #include "log/log_layout.h"
+#include "log/log_pictures.h"
 #include "log/period_filter.h"
 #include "platform/file_facts.h"
 #include "platform/output.h"
@@ -39,6 +40,28 @@ struct UnendedSession {
   std::uint64_t EndedLine = 0;    // the "Connected With  :" line that ended it; 0 for the end of the log
 };
 
+// With --auto, where the pictures the log is read by change, as when QModem's setup changed while the log
+// grew.
+struct PictureChange {
+  std::uint64_t Line = 0;  // the first line read by the new pictures
+  FixedText<24> Before;    // the time and the date picture, as "hh:mm:ss dd-mm-yy"
+  FixedText<24> After;
+  // Only the order of the day and the month changed: the lines from this one to the one before Line have no
+  // date with a day above 12 to tell which order they were written in, and are read in the old one.
+  std::uint64_t UntoldFrom = 0;
+};
+
+struct PictureSigns {
+  bool Found = false;  // a line read as QModem writes one
+  std::array<PictureChange, kToldCutCalls> Changes{};
+  std::uint64_t ChangeCount = 0;
+  // The first stretch whose dates did not tell whether the day or the month comes first: its first line,
+  // the last line looked at, and the picture it was read by, month first.
+  std::uint64_t UntoldFirstLine = 0;
+  std::uint64_t UntoldLastLine = 0;
+  FixedText<kMaxPictureWidth> UntoldPicture;
+};
+
 struct LogSigns {
   std::uint64_t Lines = 0;
   std::array<LineText, kSampleLines> FirstLines{};  // the first lines as read, dated or not
@@ -55,12 +78,14 @@ struct LogSigns {
   std::uint64_t ElapsedFirstLine = 0;
   std::uint64_t OnlineAtEndLine = 0;
   FixedText<kNameCapacity> OnlineAtEndName;
+  PictureSigns Pictures;  // with --auto
 };
 
 struct LogDiagnosis {
   const LogLayout* Layout = nullptr;
   PeriodBounds Period;        // /F and /U
-  bool HostSessions = false;  // --host-sessions was given
+  bool HostSessions = false;  // --host-sessions or --auto was given
+  PictureChoice Found;        // the pictures read off the log's own lines
   bool ReportEmpty = false;   // no call was booked
   bool ReadingTold = false;   // the reading itself tells why the log reads so (line feeds alone, no log)
   const std::vector<FileFacts>* Files = nullptr;  // the files read, when the log is several (--join)

@@ -1,0 +1,110 @@
+// The pictures of a log read off its own lines (--auto).
+//
+// QModem writes every line as its time through the time picture of its setup, two blanks, its date through
+// the date picture, two blanks and the text, and each picture writes its fields always at the same places:
+// lower-case letters pad with 0, upper-case ones with a blank, t writes a or p and an e after it m, every
+// other character stands as it is. So one line shows the pictures that wrote it, all but two things: which
+// of the two-digit groups of its date is the day and which the month, and, where no year has four digits
+// or passes 31, which end of the date holds the year. Those the dates of the lines around it tell: a group
+// above 12 is no month. Where nothing tells, QModem's own default, month first with the year last, is
+// taken, as QModem writes dates unless its setup says otherwise.
+//
+//   10:15:02  14-03-95  Online          hh:mm:ss   dd-mm-yy     (14 is no month)
+//    8:05:33pm   3/14/95  Online        HH:mm:sste MM/DD/YY     (blank-padded, 12-hour with am and pm)
+//   10:15:02 a  1995.03.14  Online      hh:mm:ss t yyyy.mm.dd
+//
+// The setup can change while the log grows, so the pass follows the pictures in stretches: a line that the
+// stretch's pictures do not read starts a new stretch with the pictures that read it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "log/log_layout.h"
+#include "log/log_markers.h"
+
+namespace foncal {
+
+// Which pictures are read off the log's lines; the others are the ones given (or the defaults).
+struct PictureChoice {
+  bool Date = false;
+  bool Time = false;
+  bool Elapsed = false;  // each "Elapsed Online" time read by its own groups of digits
+  bool Any() const { return Date || Time || Elapsed; }
+};
+
+// The groups of digits of a line's date text, each with a blank that pads it, from left to right.
+constexpr std::size_t kDateGroups = 3;
+
+// Which group of the date is which field.
+struct DateOrder {
+  std::uint8_t Year = 2;
+  std::uint8_t Day = 1;
+  std::uint8_t Month = 0;
+  bool Decided = true;  // false: no group above 12 told the day from the month, and month first was taken
+};
+
+// What the start of a line shows: a layout whose time picture wrote its time, and its date's groups.
+struct LineShape {
+  LogLayout Layout;  // the date picture's fields in the shape's provisional order (FixedOrder or month first)
+  std::array<DateField, kDateGroups> Groups{};
+  std::array<bool, kDateGroups> Padded{};
+  std::array<unsigned, kDateGroups> Values{};  // of this line
+  bool FixedOrder = false;  // the date picture was given: its fields are the groups, in its order
+  DateOrder Given;           // with FixedOrder: which group is which field
+};
+
+// What the dates of a stretch tell of the order: the groups that have held a number above 12 and above 31.
+struct DateEvidence {
+  std::array<bool, kDateGroups> Above12{};
+  std::array<bool, kDateGroups> Above31{};
+};
+
+// The shape of a line read with the pictures the choice leaves to be found and the given ones, or nothing
+// when the line does not start as QModem writes a line: no time of two or three groups of digits, no date
+// of three, not two blanks after each, or no order of its date's groups that reads as a day and a month.
+std::optional<LineShape> ShapeOfLine(std::string_view line, const PictureChoice& choice,
+                                     const LogLayout& given);
+
+// Whether a line has the shape (its time, its date's separators and digits where the shape has them), and
+// the numbers of its date's groups.
+bool HasShape(std::string_view line, const LineShape& shape, std::array<unsigned, kDateGroups>& values);
+
+void AddEvidence(DateEvidence& evidence, const std::array<unsigned, kDateGroups>& values);
+DateOrder OrderOf(const LineShape& shape, const DateEvidence& evidence);
+
+// The layout that reads the shape's lines in the order.
+LogLayout LayoutFor(const LineShape& shape, const DateOrder& order);
+
+// Whether the numbers of a date's groups read as a day of 1 to 31 and a month of 1 to 12 in the order.
+bool ReadsAsDay(const std::array<unsigned, kDateGroups>& values, const DateOrder& order);
+
+// Whether a line reads as dated under the layout LayoutFor makes: its shape, and a day and a month in the
+// order (any numbers, when the date picture was given), with the numbers of its date's groups.
+bool FitsLayout(std::string_view line, const LineShape& shape, const DateOrder& order,
+                std::array<unsigned, kDateGroups>& values);
+
+// The pictures' texts, as QModem's setup shows them: "hh:mm:ss" and "dd-mm-yy".
+std::string TimePictureText(const TimePicture& picture);
+std::string DatePictureText(const DatePicture& picture);
+
+// The picture that writes a time text like this one in QModem's letters, its groups of digits the hours,
+// the minutes and the seconds in turn; nothing when the text is no time of two or three such groups.
+std::optional<TimePicture> TimePictureOfText(std::string_view time);
+
+// The time online of an "Elapsed Online" text read by its own groups of digits: three are hours, minutes
+// and seconds; two are hours and minutes or minutes and seconds, whichever is nearer to the time between the
+// call's "Online" line and this one (`between`, when the lines' times tell it), else hours and minutes.
+std::int32_t ElapsedByGroups(std::string_view elapsed, std::optional<std::int32_t> between);
+
+// Whether a marker found at the start of a line's text is one that QModem writes whole: "Online" and
+// "Online Timer Started" and the host markers as the whole text, "Elapsed Online" with a time online alone
+// after it; blanks at the end do not count. A script's STAMP command writes any text to the log, and one
+// that begins with "Online" is no call going online. The field lines carry their values after the marker.
+bool IsWholeMarker(Marker marker, std::string_view line, std::size_t text_column);
+
+}  // namespace foncal
