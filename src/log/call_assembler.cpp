@@ -26,7 +26,8 @@ void FollowLayout(CallAssembler& assembler, const LogLayout& layout, bool elapse
 
 namespace assembling {
 
-std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line, std::string_view elapsed) {
+std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line,
+                              std::string_view elapsed) {
   if (!assembler.ElapsedByItsGroups) {
     return ElapsedUnderPicture(elapsed, assembler.Layout->Elapsed);
   }

@@ -58,14 +58,14 @@ struct CallAssembler {
   bool GatherFacts = false;           // the list of calls wants them
   LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
 
-  AssembledCall CurrentCall;      // the call being gathered, or the one the last line completed
-  bool Completed = false;         // it is the completed one: the next line fed starts a new call
-  bool Online = false;            // in the online stretch
-  bool InHostSession = false;     // with --host-sessions: after HOST STARTED, before HOST ENDED
-  std::uint64_t SessionLine = 0;  // the HOST STARTED line of that session
-  std::uint64_t OnlineLine = 0;   // the "Online" line of the call
+  AssembledCall CurrentCall;          // the call being gathered, or the one the last line completed
+  bool Completed = false;             // it is the completed one: the next line fed starts a new call
+  bool Online = false;                // in the online stretch
+  bool InHostSession = false;         // with --host-sessions: after HOST STARTED, before HOST ENDED
+  std::uint64_t SessionLine = 0;      // the HOST STARTED line of that session
+  std::uint64_t OnlineLine = 0;       // the "Online" line of the call
   std::int32_t OnlineTimeOfDay = -1;  // with ElapsedByItsGroups: its time, in seconds from midnight, or -1
-  bool CutOff = false;            // its online stretch has run into another call
+  bool CutOff = false;                // its online stretch has run into another call
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its number tells whether it was the last line.
   std::uint64_t ElapsedBeforeOnlineLine = 0;
@@ -135,7 +135,8 @@ inline std::uint8_t SpeedIndexOf(std::string_view speed_text) {
 namespace assembling {
 
 // The time online of an "Elapsed Online" line by the log's own elapsed picture, or by its groups of digits.
-std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line, std::string_view elapsed);
+std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view line,
+                              std::string_view elapsed);
 
 // The time online of an "Elapsed Online" line: by the default picture, hh:mm:ss, the quick way, else by the
 // log's own.

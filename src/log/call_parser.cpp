@@ -43,8 +43,8 @@ struct FoundPictures {
   LineShape Shape;
   DateOrder Order;
   LogLayout Layout;
-  std::uint64_t FirstLine = 0;    // of the stretch
-  std::uint64_t ToldLine = 0;     // the last line of the stretch whose date told its order, 0 for none
+  std::uint64_t FirstLine = 0;  // of the stretch
+  std::uint64_t ToldLine = 0;   // the last line of the stretch whose date told its order, 0 for none
   DateCache Dates;
   LookAhead Ahead;
 };
@@ -148,7 +148,8 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
       change.Before.Assign(PicturesText(found.Layout));
       change.After.Assign(PicturesText(layout));
       const std::uint64_t untold_from = found.ToldLine != 0 ? found.ToldLine + 1 : found.FirstLine;
-      change.UntoldFrom = OnlyOrderChanged(found.Layout, layout) && untold_from < line_number ? untold_from : 0;
+      change.UntoldFrom =
+          OnlyOrderChanged(found.Layout, layout) && untold_from < line_number ? untold_from : 0;
     }
     ++pictures.ChangeCount;
   }
@@ -202,7 +203,8 @@ void ParseFoundLines(TextFile& log, const PassOptions& options, PassWork& work, 
                                     found.Layout, line_number)
              : std::string_view{};
     Marker marker = MarkerOf(dated, found.Layout.TextColumn);
-    if (marker != Marker::None && options.WholeMarkers && !IsWholeMarker(marker, dated, found.Layout.TextColumn)) {
+    if (marker != Marker::None && options.WholeMarkers &&
+        !IsWholeMarker(marker, dated, found.Layout.TextColumn)) {
       marker = Marker::None;
     }
     if (marker != Marker::None) {

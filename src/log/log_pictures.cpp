@@ -124,7 +124,8 @@ bool ReadGivenDate(std::string_view date, const DatePicture& given, LineShape& s
   shape.Layout.Date = given;
   std::array<std::pair<DateField, char>, kDateGroups> fields = {
       {{given.Year, 'Y'}, {given.Day, 'D'}, {given.Month, 'M'}}};
-  std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first.At < b.first.At; });
+  std::sort(fields.begin(), fields.end(),
+            [](const auto& a, const auto& b) { return a.first.At < b.first.At; });
   for (std::size_t g = 0; g < kDateGroups; ++g) {
     const auto [field, letter] = fields[g];
     shape.Groups[g] = field;
@@ -154,8 +155,8 @@ std::optional<TimePicture> TimePictureOfText(std::string_view time) {
   std::size_t groups = 0;
   for (std::size_t i = 0; i < time.size();) {
     const char c = time[i];
-    const bool padding = c == kBlank && i + 1 < time.size() && IsDigit(time[i + 1]) &&
-                         (i == 0 || !IsDigit(time[i - 1]));
+    const bool padding =
+        c == kBlank && i + 1 < time.size() && IsDigit(time[i + 1]) && (i == 0 || !IsDigit(time[i - 1]));
     if (IsDigit(c) || padding) {
       const std::size_t start = i++;
       while (i < time.size() && IsDigit(time[i])) {
@@ -166,7 +167,8 @@ std::optional<TimePicture> TimePictureOfText(std::string_view time) {
       }
       const char letter = "hms"[groups];
       std::fill(picture.Chars.begin() + static_cast<std::ptrdiff_t>(start),
-                picture.Chars.begin() + static_cast<std::ptrdiff_t>(i), padding ? UpperLetter(letter) : letter);
+                picture.Chars.begin() + static_cast<std::ptrdiff_t>(i),
+                padding ? UpperLetter(letter) : letter);
       const DateField field{static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(i - start)};
       (groups == 0 ? picture.Hours : groups == 1 ? picture.Minutes : picture.Seconds) = field;
       ++groups;
@@ -384,8 +386,7 @@ bool IsWholeMarker(Marker marker, std::string_view line, std::size_t text_column
       return text == marker_texts::kHostEnded;
     case Marker::ElapsedOnline: {
       const std::string_view rest = text.substr(sizeof marker_texts::kElapsedOnline - 1);
-      return rest.size() > 1 && rest.front() == kBlank &&
-             std::any_of(rest.begin(), rest.end(), IsDigit) &&
+      return rest.size() > 1 && rest.front() == kBlank && std::any_of(rest.begin(), rest.end(), IsDigit) &&
              std::none_of(rest.begin(), rest.end(), IsLetter);
     }
     default:

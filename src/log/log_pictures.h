@@ -55,7 +55,7 @@ struct LineShape {
   std::array<bool, kDateGroups> Padded{};
   std::array<unsigned, kDateGroups> Values{};  // of this line
   bool FixedOrder = false;  // the date picture was given: its fields are the groups, in its order
-  DateOrder Given;           // with FixedOrder: which group is which field
+  DateOrder Given;          // with FixedOrder: which group is which field
 };
 
 // What the dates of a stretch tell of the order: the groups that have held a number above 12 and above 31.

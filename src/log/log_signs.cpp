@@ -411,9 +411,10 @@ bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis
   const PictureSigns& pictures = signs.Pictures;
   const bool none = !pictures.Found && signs.Lines > 0 && !diagnosis.ReadingTold;
   if (none) {
-    WriteDiagnostic(errors, "warning: no line of the log reads as QModem writes its lines (the time, two "
-                            "blanks, the date, two blanks and the text, each picture of at most 10 "
-                            "characters), so nothing in it is counted");
+    WriteDiagnostic(errors,
+                    "warning: no line of the log reads as QModem writes its lines (the time, two "
+                    "blanks, the date, two blanks and the text, each picture of at most 10 "
+                    "characters), so nothing in it is counted");
   }
   if (pictures.UntoldFirstLine != 0) {
     DatePicture read;
@@ -432,9 +433,10 @@ bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis
   }
   for (std::uint64_t i = 0; i < pictures.ChangeCount && i < pictures.Changes.size(); ++i) {
     const PictureChange& change = pictures.Changes[i];
-    std::string said = "note: from " + LineNumber(change.Line, diagnosis) + " on, the log is read by the pictures " +
-                       std::string(change.After.View()) + ", where before it was " +
-                       std::string(change.Before.View()) + " (QModem's setup changed there)";
+    std::string said = "note: from " + LineNumber(change.Line, diagnosis) +
+                       " on, the log is read by the pictures " + std::string(change.After.View()) +
+                       ", where before it was " + std::string(change.Before.View()) +
+                       " (QModem's setup changed there)";
     if (change.UntoldFrom != 0) {
       said += "; no date from " + LineNumber(change.UntoldFrom, diagnosis) + " to " +
               LineNumber(change.Line - 1, diagnosis) +

@@ -276,6 +276,7 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
     EXPECT_EQ(result.Err.find("foncal: no call was found: the lines of the log do not read as dated"), 0u)
         << result.Err;
     EXPECT_NE(result.Err.find(advice), std::string::npos) << result.Err;
+    EXPECT_TRUE(result.Err.ends_with(", or --auto\n")) << result.Err;
   }
 }
 

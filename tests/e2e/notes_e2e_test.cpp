@@ -129,7 +129,7 @@ TEST(Notes, AQModem45LogReadDayFirst) {
       "@HOST), whose dates are month first unless its setup says otherwise, and no date of the log has a day "
       "or "
       "month above 12 to tell: it is read day first (dd-mm-yy); if the setup kept QModem's default, give "
-      "--date-format=mm-dd-yy\n";
+      "--date-format=mm-dd-yy, or --auto\n";
   dir.Write("QMODEM.LOG", qmodem45("03-04-95") + qmodem45("05-04-95"));
   ExpectNotes(dir, {{"day first", {"/P"}, note}, {"month first", {"/P", "--date-format=mm-dd-yy"}, ""}});
   dir.Write("QMODEM.LOG", qmodem45("03-04-95") + qmodem45("25-04-95"));
@@ -156,7 +156,7 @@ TEST(Notes, PicturesThatStopFittingPartway) {
                      "foncal: note: from line 11 on, most lines no longer read as dated by the pictures "
                      "(dd-mm-yy): QModem's setup may have changed there; that line reads \"20:01  03/16/95  "
                      "Connected With  : AFTER BBS\", which --time-format=hh:mm --date-format=mm/dd/yy would "
-                     "read\n"}});
+                     "read; --auto follows such a change\n"}});
   dir.Write("QMODEM.LOG", LogCall("BEFORE BBS", "2400-N81", "00:10:00", "14-03-95") +
                               LogLine("a note of mine") +
                               LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95"));

@@ -1,0 +1,169 @@
+// Logs written the way QModem 4.5 writes them, in many setups, read with --auto: the figures of the same
+// calls logged in the layout that needs no option, and a word on standard error where the log cannot tell.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/qmodem_log.h"
+
+namespace foncal::testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::year_month_day;
+
+constexpr int kHour = 3600;
+const std::string kTariffs = "NIGHT OWL BBS,0.12,3\r\nEXEC-PC,0.48,1,2\r\nHOST MODE,0.00,0\r\n";
+
+// Three dial-outs over two months, one of them in the morning, the dates with days above 12.
+void ThreeCalls(QModemLog& log) {
+  log.On(year_month_day{1994y / 12 / 3}, 20 * kHour + 72);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 22 * 60 + 25);
+  log.On(year_month_day{1994y / 12 / 15}, 21 * kHour + 300);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  log.On(year_month_day{1995y / 1 / 24}, 9 * kHour + 1500);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "9600-8-N-1", 6 * 60 + 25);
+}
+
+// The setup changes after the first call: other pictures altogether.
+void NewPictures(QModemLog& log) {
+  log.On(year_month_day{1994y / 12 / 3}, 20 * kHour + 72);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 22 * 60 + 25);
+  log.ChangeSetup({"HH:mm:sste", "MM/DD/YY", "hh:mm:ss"});
+  log.On(year_month_day{1994y / 12 / 15}, 21 * kHour + 300);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  log.On(year_month_day{1995y / 1 / 24}, 9 * kHour + 1500);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "9600-8-N-1", 6 * 60 + 25);
+}
+
+// Only the order of the day and the month changes, on a day whose date tells it.
+void NewDateOrder(QModemLog& log) {
+  log.On(year_month_day{1994y / 12 / 14}, 20 * kHour + 72);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 22 * 60 + 25);
+  log.ChangeSetup({"hh:mm:ss", "dd-mm-yy", "hh:mm:ss"});
+  log.On(year_month_day{1994y / 12 / 15}, 21 * kHour + 300);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  log.On(year_month_day{1995y / 1 / 4}, 9 * kHour + 1500);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "9600-8-N-1", 6 * 60 + 25);
+  log.On(year_month_day{1995y / 1 / 24}, 9 * kHour + 1500);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 6 * 60 + 25);
+}
+
+// A host session with two callers that a remote shutdown ends without HOST ENDED, and then dial-outs.
+void HostShutdown(QModemLog& log) {
+  log.On(year_month_day{1994y / 12 / 13}, 22 * kHour);
+  log.HostStarted();
+  log.Wait(900);
+  log.HostCaller("JOHN SMITH", 28 * 60 + 4);
+  log.HostCaller("MARY JONES", 11 * 60 + 18);
+  log.On(year_month_day{1994y / 12 / 14}, 19 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 22 * 60 + 25);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  log.HostStarted();
+  log.HostCaller("JOHN SMITH", 5 * 60);
+  log.HostEnded();
+}
+
+// Script STAMP texts that begin with a marker's words.
+void Stamps(QModemLog& log) {
+  log.On(year_month_day{1994y / 12 / 13}, 20 * kHour);
+  log.Stamp("Online banking reminder");
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 22 * 60 + 25);
+  log.Stamp("Online Timer Started by the script");
+  log.Stamp("Elapsed Online is what the next line says");
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  log.Stamp("********** HOST STARTED ********** (not really)");
+}
+
+struct LogSetup {
+  const char* Name;
+  QModemSetup Pictures;
+  void (*Calls)(QModemLog&);
+  bool SameTimes;  // the time picture writes the seconds: the list of calls is the same to the byte
+  bool Explicit;   // one setup throughout, and no STAMP text: the pictures given read it just as well
+};
+
+const LogSetup kSetups[] = {
+    {"QModem's default", {"hh:mm:ss", "mm-dd-yy", "hh:mm:ss"}, ThreeCalls, true, true},
+    {"day first", {"hh:mm:ss", "dd-mm-yy", "hh:mm:ss"}, ThreeCalls, true, true},
+    {"blank-padded, 12-hour with am and pm", {"HH:mm:sste", "MM/DD/YY", "hh:mm:ss"}, ThreeCalls, true, true},
+    {"12-hour, four-digit year", {"hh:mm:ss t", "mm/dd/yyyy", "hh:mm:ss"}, ThreeCalls, true, true},
+    {"year first, no seconds", {"hh:mm", "yyyy.mm.dd", "hh:mm:ss"}, ThreeCalls, false, true},
+    {"ten characters each", {"hh:mm:ss t", "dd.mm.yyyy", "hh.mm.ss"}, ThreeCalls, true, true},
+    {"time online in minutes and seconds", {"hh:mm:ss", "mm-dd-yy", "mm:ss"}, ThreeCalls, true, true},
+    {"other pictures partway", {"hh:mm:ss", "mm-dd-yy", "hh:mm:ss"}, NewPictures, true, false},
+    {"other date order partway", {"hh:mm:ss", "mm-dd-yy", "hh:mm:ss"}, NewDateOrder, true, false},
+    {"host session ended by a remote shutdown",
+     {"hh:mm:ss", "mm-dd-yy", "hh:mm:ss"},
+     HostShutdown,
+     true,
+     true},
+    {"STAMP texts", {"hh:mm:ss", "mm-dd-yy", "hh:mm:ss"}, Stamps, true, false},
+};
+
+std::string Written(const LogSetup& setup, bool plain) {
+  QModemLog log;
+  log.Setup = setup.Pictures;
+  log.Plain = plain;
+  setup.Calls(log);
+  return log.Bytes;
+}
+
+TEST(AutoPictures, EverySetupGivesTheFiguresOfTheSameCallsInThePlainLayout) {
+  for (const LogSetup& setup : kSetups) {
+    SCOPED_TRACE(setup.Name);
+    TempDir dir;
+    dir.Write("FCTAXES", kTariffs);
+    dir.Write("QMODEM.LOG", Written(setup, false));
+    dir.Write("plain.log", Written(setup, true));
+    const Result plain = RunIn(dir.Path, {"plain.log", "--host-sessions"});
+    ASSERT_TRUE(HasReport(plain)) << plain.Out << plain.Err;
+    const Result found = RunIn(dir.Path, {"--auto"});
+    EXPECT_EQ(found.Out, plain.Out) << found.Err;
+    // The month asked for holds what it holds in the plain log.
+    const std::vector<std::string> month = {"/F01-12-94", "/U31-12-94"};
+    EXPECT_EQ(RunIn(dir.Path, {"--auto", month[0], month[1]}).Out,
+              RunIn(dir.Path, {"plain.log", "--host-sessions", month[0], month[1]}).Out);
+    if (setup.SameTimes) {
+      EXPECT_EQ(RunIn(dir.Path, {"--auto", "--calls"}).Out,
+                RunIn(dir.Path, {"plain.log", "--host-sessions", "--calls"}).Out);
+    }
+    if (setup.Explicit) {
+      const Result given =
+          RunIn(dir.Path, {"--time-format=" + setup.Pictures.Time, "--date-format=" + setup.Pictures.Date,
+                           "--elapsed-format=" + setup.Pictures.Elapsed, "--host-sessions"});
+      EXPECT_EQ(given.Out, plain.Out) << given.Err;
+    }
+  }
+}
+
+TEST(AutoPictures, AFileAndAPipeGiveTheSameAnswer) {
+  TempDir dir;
+  dir.Write("FCTAXES", kTariffs);
+  // More lines than are read ahead before a date tells the order: the first days of a month, then the 13th.
+  QModemLog log;
+  log.On(year_month_day{1995y / 3 / 1}, 8 * kHour);
+  for (int i = 0; i < 3000; ++i) {
+    log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 5 * 60);
+  }
+  log.On(year_month_day{1995y / 3 / 13}, 20 * kHour);
+  log.DialOut("EXEC-PC", "1-414-789-4210", "14400-8-N-1", 32 * 60 + 16);
+  dir.Write("QMODEM.LOG", log.Bytes);
+  const Result file = RunIn(dir.Path, {"--auto", "--calls"});
+  ASSERT_EQ(file.ExitCode, 0) << file.Err;
+#if !defined(_WIN32)
+  const Result pipe = RunIn(
+      dir.Path, {"-c", std::string("cat QMODEM.LOG | ") + FONCAL_PROGRAM + " --auto --calls -"}, "/bin/sh");
+  EXPECT_EQ(pipe.Out, file.Out);
+  EXPECT_EQ(pipe.Err, file.Err);
+#endif
+  // Nothing told the order within the lines read ahead: month first, and a word for it.
+  EXPECT_NE(file.Err.find("no date from line 1 to line 16385 has a day above 12"), std::string::npos)
+      << file.Err;
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
