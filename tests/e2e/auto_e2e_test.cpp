@@ -165,5 +165,59 @@ TEST(AutoPictures, AFileAndAPipeGiveTheSameAnswer) {
       << file.Err;
 }
 
+// The words on standard error where the log cannot tell, and the pictures given in place of --auto's.
+TEST(AutoPictures, WhatTheLogCannotTellIsTold) {
+  TempDir dir;
+  dir.Write("FCTAXES", kTariffs);
+  // The order changes on a day whose date does not tell it: 4 January is read as 1 April until the 15th.
+  QModemLog log;
+  log.On(year_month_day{1994y / 12 / 14}, 20 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);  // lines 1 to 6, the 14th tells month first
+  log.On(year_month_day{1995y / 1 / 2}, 20 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);  // 7 to 12
+  log.ChangeSetup({"hh:mm:ss", "dd-mm-yy", "hh:mm:ss"});
+  log.On(year_month_day{1995y / 1 / 4}, 20 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);  // 13 to 18
+  log.On(year_month_day{1995y / 1 / 15}, 20 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);  // 19 on
+  dir.Write("QMODEM.LOG", log.Bytes);
+  const Result result = RunIn(dir.Path, {"--auto"});
+  EXPECT_EQ(
+      result.Err,
+      "foncal: note: from line 19 on, the log is read by the pictures hh:mm:ss dd-mm-yy, where before it "
+      "was hh:mm:ss mm-dd-yy (QModem's setup changed there); no date from line 7 to line 18 has a day "
+      "above 12 to tell which order it was written in, and they are read as before\n");
+  // What the note says: 4 January read as 1 April.
+  EXPECT_NE(result.Out.find("Period : From 14-12-94 til 01-04-95"), std::string::npos) << result.Out;
+
+  // Nothing tells the order: month first, and the option that reads it day first.
+  log = QModemLog{};
+  log.On(year_month_day{1995y / 3 / 4}, 20 * kHour);
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);
+  dir.Write("QMODEM.LOG", log.Bytes);
+  const std::string untold =
+      "foncal: note: no date from line 1 to line 6 has a day above 12 to tell whether the day or the month "
+      "comes first: they are read month first (mm-dd-yy), as QModem writes dates unless its setup says "
+      "otherwise; --date-format=dd-mm-yy reads them day first\n";
+  EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Err, untold);
+  EXPECT_NE(RunIn(dir.Path, {"--auto", "--calls"}).Out.find("\"1995-03-04\""), std::string::npos);
+  // A picture given wins over --auto, before it or after it; "auto" finds that picture alone.
+  for (const auto& options : {std::vector<std::string>{"--auto", "--date-format=dd-mm-yy", "--calls"},
+                              std::vector<std::string>{"--date-format=dd-mm-yy", "--auto", "--calls"}}) {
+    const Result given = RunIn(dir.Path, options);
+    EXPECT_EQ(given.Err, "");
+    EXPECT_NE(given.Out.find("\"1995-04-03\""), std::string::npos) << given.Out;
+  }
+  EXPECT_EQ(RunIn(dir.Path, {"--date-format=auto"}).Err, untold);
+  EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Out, RunIn(dir.Path, {"--date-format=auto"}).Out);
+
+  // No line of the log reads as QModem writes one.
+  dir.Write("QMODEM.LOG", "Connected With  : NIGHT OWL BBS\r\nOnline\r\nElapsed Online 00:10:00\r\n");
+  EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Err,
+            "foncal: warning: no line of the log reads as QModem writes its lines (the time, two blanks, the "
+            "date, two blanks and the text, each picture of at most 10 characters), so nothing in it is "
+            "counted\n");
+}
+
 }  // namespace
 }  // namespace foncal::testing_support
