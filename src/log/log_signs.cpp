@@ -490,7 +490,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     WriteDiagnostic(errors,
                     "note: the dates of the log have a month above 12 and no day above 12, so they look " +
                         std::string(layout.Date.Day.At < layout.Date.Month.At ? "month" : "day") +
-                        " first: try --date-format=" + SwappedPicture(layout.Date));
+                        " first: try --date-format=" + SwappedPicture(layout.Date) + ", or --auto");
   } else if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold && !pictures_found) {
     const std::string other = PictureThatReadsRealDays(signs, layout);
     WriteDiagnostic(errors, "note: " + std::to_string(dates.NotRealDays) + " of the " +

@@ -157,7 +157,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         check_page(program, foncal, examples, ["/C0.12,3", "--monthly"], work, "example")
         check_page(program, foncal, os.path.join(examples, "qmodem45"),
-                   ["--date-format=mm-dd-yy", "--host-sessions"], work, "qmodem45")
+                   ["--auto"], work, "qmodem45")
         hostile = os.path.join(work, "hostile")
         os.mkdir(hostile)
         calls = ""

@@ -163,15 +163,21 @@ TEST(LogPictures, APictureThatIsNoneIsRefused) {
   }
 }
 
-TEST(LogPictures, TheSecondExampleIsAQModem45LogInItsDefaultSetup) {
+TEST(LogPictures, TheSecondExampleIsAQModem45LogReadWithAuto) {
   const std::string folder = kExamples + "/qmodem45";
-  const Result result = RunIn(folder, {"--date-format=mm-dd-yy", "--host-sessions"});
+  const Result result = RunIn(folder, {"--auto"});
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Out, ReadAll(folder + "/REPORT.TXT"));
-  EXPECT_EQ(result.Err, "");
-  // Without the options the log is misread, and standard error says so and what to give.
+  EXPECT_EQ(
+      result.Err,
+      "foncal: note: from line 54 on, the log is read by the pictures HH:mm:sste dd/MM/yy, where before "
+      "it was hh:mm:ss mm-dd-yy (QModem's setup changed there)\n"
+      "foncal: note: line 34: the host session started there has no HOST ENDED line (QModem was left by "
+      "a remote shutdown or a crash); the \"Connected With\" of line 42 ends it, and the calls from "
+      "there are calls made\n");
+  // Without it the log is misread, and standard error says so and what to give.
   const Result plain = RunIn(folder, {});
-  EXPECT_NE(plain.Err.find("try --date-format=mm-dd-yy"), std::string::npos);
+  EXPECT_NE(plain.Err.find("--auto"), std::string::npos) << plain.Err;
   EXPECT_NE(plain.Err.find("--host-sessions books them to \"HOST MODE\""), std::string::npos);
 }
 
@@ -305,7 +311,7 @@ TEST(LogDiagnostics, MonthFirstDatesAreTold) {
   EXPECT_EQ(
       RunIn(dir.Path, {}).Err,
       "foncal: note: the dates of the log have a month above 12 and no day above 12, so they look month "
-      "first: try --date-format=mm-dd-yy\n");
+      "first: try --date-format=mm-dd-yy, or --auto\n");
   // Read month first, they are what they are; and the other way round is told too.
   EXPECT_EQ(RunIn(dir.Path, {"--date-format=mm-dd-yy"}).Err, "");
   dir.Write("QMODEM.LOG",
@@ -352,7 +358,6 @@ TEST(LogDiagnostics, ACtrlZBeforeTheEndOfTheFile) {
 
 TEST(LogDiagnostics, ACleanLogSaysNothing) {
   EXPECT_EQ(RunIn(kExamples, {"/C0.12,3"}).Err, "");
-  EXPECT_EQ(RunIn(kExamples + "/qmodem45", {"--date-format=mm-dd-yy", "--host-sessions"}).Err, "");
   EXPECT_EQ(RunIn(kExamples, {"/C0.12,3", "/F01-01-94", "/U31-01-94"}).Err, "");
 }
 
