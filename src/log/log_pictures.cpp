@@ -1,7 +1,9 @@
 #include "log/log_pictures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/strings.h"
 
@@ -17,26 +19,24 @@ constexpr bool IsHalfDayLetter(char c) {
   return c == 'a' || c == 'p' || c == 'A' || c == 'P';
 }
 
-// Whether a text is what a picture writes: each field (a run of one field letter) blanks and then digits to
-// its end, as an upper-case letter pads it or a lower-case one with no blank, t an a or p, e an m, and every
-// other character itself. `time`: the picture is a time picture, with fields h, m and s, else a date
-// picture, with d, m and y.
-bool TextFitsPicture(std::string_view text, const std::array<char, kMaxPictureWidth>& chars,
-                     std::size_t width, bool time) {
-  if (text.size() != width) {
-    return false;
-  }
+// A picture's characters added to a mask: each field (a run of one field letter) digits, its first a blank
+// too where it has two letters; t an a or p, e an m; every other character itself. `time`: a time picture,
+// with fields h, m and s, else a date picture, with d, m and y.
+void AddPicture(HeaderMask& mask, const std::array<char, kMaxPictureWidth>& chars, std::size_t width,
+                bool time) {
+  const auto add = [&](HeaderChar kind, char c) {
+    mask.Kinds[mask.Length] = kind;
+    mask.Chars[mask.Length++] = c;
+  };
   for (std::size_t i = 0; i < width;) {
     const char letter = UpperLetter(chars[i]);
     const bool field = time ? letter == 'H' || letter == 'M' || letter == 'S'
                             : letter == 'D' || letter == 'M' || letter == 'Y';
     if (!field) {
-      const bool fits = time && letter == 'T'   ? IsHalfDayLetter(text[i])
-                        : time && letter == 'E' ? UpperLetter(text[i]) == 'M'
-                                                : text[i] == chars[i];
-      if (!fits) {
-        return false;
-      }
+      add(time && letter == 'T'   ? HeaderChar::HalfDay
+          : time && letter == 'E' ? HeaderChar::HalfDayM
+                                  : HeaderChar::Same,
+          chars[i]);
       ++i;
       continue;
     }
@@ -44,21 +44,101 @@ bool TextFitsPicture(std::string_view text, const std::array<char, kMaxPictureWi
     while (end < width && UpperLetter(chars[end]) == letter) {
       ++end;
     }
-    std::size_t digit = i;
-    while (digit < end && text[digit] == kBlank) {
-      ++digit;
-    }
-    if (digit == end) {
-      return false;  // a field of blanks alone
-    }
-    for (; digit < end; ++digit) {
-      if (!IsDigit(text[digit])) {
-        return false;
-      }
+    for (std::size_t j = i; j < end; ++j) {
+      add(j == i && end - i == 2 ? HeaderChar::DigitOrBlank : HeaderChar::Digit, '\0');
     }
     i = end;
   }
+}
+
+void AddBlanks(HeaderMask& mask) {
+  for (int i = 0; i < 2; ++i) {
+    mask.Kinds[mask.Length] = HeaderChar::Same;
+    mask.Chars[mask.Length++] = kBlank;
+  }
+}
+
+// The word forms of a mask, from its characters.
+void CompileMask(HeaderMask& mask) {
+  for (std::size_t i = 0; i < mask.Length; ++i) {
+    const std::size_t word = i / 8;
+    const unsigned shift = 8 * (i % 8);
+    const std::uint64_t byte = std::uint64_t{0xFF} << shift;
+    switch (mask.Kinds[i]) {
+      case HeaderChar::Same:
+        mask.Same[word] |= byte;
+        mask.SameValue[word] |= std::uint64_t{static_cast<unsigned char>(mask.Chars[i])} << shift;
+        break;
+      case HeaderChar::HalfDayM:
+        mask.Same[word] |= byte;
+        mask.Fold[word] |= std::uint64_t{0x20} << shift;
+        mask.SameValue[word] |= std::uint64_t{'m'} << shift;
+        break;
+      case HeaderChar::DigitOrBlank:
+        mask.BlankToo[word] |= byte;
+        mask.Digits[word] |= byte;
+        break;
+      case HeaderChar::Digit:
+        mask.Digits[word] |= byte;
+        break;
+      case HeaderChar::HalfDay:
+        mask.HalfDays |= std::uint32_t{1} << i;
+        break;
+    }
+  }
+}
+
+// The byte in each of the eight bytes of a word.
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+  return 0x0101010101010101u * byte;
+}
+
+// The top bit of each byte of a word that is not 0.
+constexpr std::uint64_t NonZeroBytes(std::uint64_t word) {
+  return (((word & EveryByte(0x7F)) + EveryByte(0x7F)) | word) & EveryByte(0x80);
+}
+
+// Whether a text starts as the mask says: eight characters at a time, the digits told by their two halves
+// (3 above, at most 9 below), with no branch on the characters.
+bool FitsMask(std::string_view text, const HeaderMask& mask) {
+  if (text.size() < mask.Length) {
+    return false;
+  }
+  // Nearly every line is longer than the longest start, so the words are read whole where the text has
+  // them: the mask has no bits past its length.
+  const bool whole_words = text.size() >= HeaderMask::kWords * 8;
+  for (std::size_t word = 0; word * 8 < mask.Length; ++word) {
+    std::uint64_t x = 0;
+    if (whole_words) {
+      std::memcpy(&x, text.data() + word * 8, 8);
+    } else {
+      std::memcpy(&x, text.data() + word * 8, std::min<std::size_t>(8, mask.Length - word * 8));
+    }
+    const std::uint64_t not_digit =
+        NonZeroBytes(((x & EveryByte(0xF0)) ^ EveryByte(0x30)) |
+                     (((x & EveryByte(0x0F)) + EveryByte(0x06)) & EveryByte(0x10)));
+    const std::uint64_t not_blank = NonZeroBytes(x ^ EveryByte(' '));
+    const std::uint64_t allowed_blank = mask.BlankToo[word] & EveryByte(0x80) & ~not_blank;
+    if (((x | mask.Fold[word]) & mask.Same[word]) != mask.SameValue[word] ||
+        (not_digit & mask.Digits[word] & EveryByte(0x80) & ~allowed_blank) != 0) {
+      return false;
+    }
+  }
+  for (std::uint32_t half_days = mask.HalfDays; half_days != 0; half_days &= half_days - 1) {
+    if (!IsHalfDayLetter(text[static_cast<std::size_t>(std::countr_zero(half_days))])) {
+      return false;
+    }
+  }
   return true;
+}
+
+// Whether a text is what a picture writes.
+bool TextFitsPicture(std::string_view text, const std::array<char, kMaxPictureWidth>& chars,
+                     std::size_t width, bool time) {
+  HeaderMask mask;
+  AddPicture(mask, chars, width, time);
+  CompileMask(mask);
+  return text.size() == width && FitsMask(text, mask);
 }
 
 unsigned NumberOf(std::string_view digits) {
@@ -239,6 +319,11 @@ std::optional<LineShape> ShapeOfLine(std::string_view line, const PictureChoice&
         continue;
       }
       shape.Layout = layout;  // its date's letters in the order this line tells, or month first
+      AddPicture(shape.Mask, layout.Time.Chars, layout.Time.Width, true);
+      AddBlanks(shape.Mask);
+      AddPicture(shape.Mask, layout.Date.Chars, layout.Date.Width, false);
+      AddBlanks(shape.Mask);
+      CompileMask(shape.Mask);
       return shape;
     }
   }
@@ -246,20 +331,17 @@ std::optional<LineShape> ShapeOfLine(std::string_view line, const PictureChoice&
 }
 
 bool HasShape(std::string_view line, const LineShape& shape, std::array<unsigned, kDateGroups>& values) {
-  const LogLayout& layout = shape.Layout;
-  const std::size_t time_width = layout.TimeWidth;
-  const std::size_t date_end = layout.TextColumn - 3;  // from 0: the two blanks after the date
-  if (line.size() < date_end + 2 || line[time_width] != kBlank || line[time_width + 1] != kBlank ||
-      line[date_end] != kBlank || line[date_end + 1] != kBlank) {
+  if (!FitsMask(line, shape.Mask)) {
     return false;
   }
-  const std::string_view date = line.substr(time_width + 2, layout.Date.Width);
-  if (!TextFitsPicture(line.substr(0, time_width), layout.Time.Chars, layout.Time.Width, true) ||
-      !TextFitsPicture(date, layout.Date.Chars, layout.Date.Width, false)) {
-    return false;
-  }
+  // The mask has let through only digits and padding blanks there, whose low four bits are 0.
+  const char* date = line.data() + shape.Layout.TimeWidth + 2;
   for (std::size_t g = 0; g < kDateGroups; ++g) {
-    values[g] = NumberOf(date.substr(shape.Groups[g].At, shape.Groups[g].Length));
+    unsigned value = 0;
+    for (std::size_t i = shape.Groups[g].At; i < shape.Groups[g].At + shape.Groups[g].Length; ++i) {
+      value = value * 10 + (static_cast<unsigned char>(date[i]) & 0x0Fu);
+    }
+    values[g] = value;
   }
   return true;
 }

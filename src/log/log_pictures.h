@@ -48,9 +48,38 @@ struct DateOrder {
   bool Decided = true;  // false: no group above 12 told the day from the month, and month first was taken
 };
 
+// What each character of a line's start must be for the line to have a shape: the time, two blanks, the
+// date and two blanks, compiled from the pictures once for a stretch, so that each of its lines is held to
+// it in one short loop.
+constexpr std::size_t kMaxHeader = 2 * kMaxPictureWidth + 4;
+enum class HeaderChar : std::uint8_t {
+  Same,          // the character of the picture, a separator or a blank
+  Digit,         //
+  DigitOrBlank,  // the first of a two-letter field, which a blank pads before a lone digit
+  HalfDay,       // t: a or p
+  HalfDayM       // e: the m of am or pm
+};
+struct HeaderMask {
+  std::array<HeaderChar, kMaxHeader> Kinds{};
+  std::array<char, kMaxHeader> Chars{};
+  std::uint8_t Length = 0;
+  // The same as words of eight characters, compiled by CompileMask for the one look at every line: the
+  // bits of the characters that must be the same (an m of am or pm folded to lower case first), the digits,
+  // the blanks allowed among them, and where the a or p of a 12-hour clock stands.
+  static_assert(kMaxHeader <= 32, "a bit for each character of the start");
+  static constexpr std::size_t kWords = (kMaxHeader + 7) / 8;
+  std::array<std::uint64_t, kWords> Same{};
+  std::array<std::uint64_t, kWords> SameValue{};
+  std::array<std::uint64_t, kWords> Fold{};
+  std::array<std::uint64_t, kWords> Digits{};
+  std::array<std::uint64_t, kWords> BlankToo{};
+  std::uint32_t HalfDays = 0;  // a bit for each place of one
+};
+
 // What the start of a line shows: a layout whose time picture wrote its time, and its date's groups.
 struct LineShape {
   LogLayout Layout;  // the date picture's fields in the shape's provisional order (FixedOrder or month first)
+  HeaderMask Mask;   // of its time and its date, whatever the order
   std::array<DateField, kDateGroups> Groups{};
   std::array<bool, kDateGroups> Padded{};
   std::array<unsigned, kDateGroups> Values{};  // of this line

@@ -75,6 +75,16 @@ TEST(OrderOf, TheDatesOfAStretchTellTheDayFromTheMonth) {
   // Lines of another shape are not of the stretch; a month above 12 does not fit its order.
   EXPECT_FALSE(HasShape("00:00:01  17/04/95  Online", *shape, values));
   EXPECT_FALSE(HasShape("0:00:01  17-04-95  Online", *shape, values));
+  // Digits where the time has its fields, a blank only before a lone digit; every other byte is none.
+  EXPECT_TRUE(HasShape(" 0:00:01  17-04-95  Online", *shape, values));
+  for (const char* other :
+       {"!0:00:01  17-04-95  Online",
+        "\xB3"
+        "0:00:01  17-04-95  Online",
+        "  :00:01  17-04-95  Online", "0::00:01  17-04-95  Online", "00:00:0\xF1  17-04-95  Online",
+        "00:00:01  17-04-95 Online", "00:00:01  17-04-95"}) {
+    EXPECT_FALSE(HasShape(other, *shape, values)) << other;
+  }
   EXPECT_TRUE(FitsLayout("00:00:01  30-04-95  Online", *shape, order, values));
   EXPECT_FALSE(FitsLayout("00:00:01  04-30-95  Online", *shape, order, values));
 }
