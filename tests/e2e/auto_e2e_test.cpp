@@ -123,6 +123,9 @@ TEST(AutoPictures, EverySetupGivesTheFiguresOfTheSameCallsInThePlainLayout) {
     ASSERT_TRUE(HasReport(plain)) << plain.Out << plain.Err;
     const Result found = RunIn(dir.Path, {"--auto"});
     EXPECT_EQ(found.Out, plain.Out) << found.Err;
+    if (setup.Calls == ThreeCalls) {
+      EXPECT_EQ(found.Err, "");  // the dates tell the order, and nothing changes: no word
+    }
     // The month asked for holds what it holds in the plain log.
     const std::vector<std::string> month = {"/F01-12-94", "/U31-12-94"};
     EXPECT_EQ(RunIn(dir.Path, {"--auto", month[0], month[1]}).Out,
@@ -209,6 +212,15 @@ TEST(AutoPictures, WhatTheLogCannotTellIsTold) {
     EXPECT_NE(given.Out.find("\"1995-04-03\""), std::string::npos) << given.Out;
   }
   EXPECT_EQ(RunIn(dir.Path, {"--date-format=auto"}).Err, untold);
+  // The time alone read off the lines, the date as given.
+  log.Setup = {"hh:mm:ss t", "dd-mm-yy", "hh:mm:ss"};
+  log.Bytes.clear();
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);
+  dir.Write("twelve.log", log.Bytes);
+  const Result twelve = RunIn(dir.Path, {"twelve.log", "--time-format=auto", "--calls"});
+  EXPECT_EQ(twelve.Err, "");
+  EXPECT_NE(twelve.Out.find("\"1995-03-04\",\"20:10:42\",\"NIGHT OWL BBS\""), std::string::npos)
+      << twelve.Out;
   EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Out, RunIn(dir.Path, {"--date-format=auto"}).Out);
 
   // No line of the log reads as QModem writes one.
