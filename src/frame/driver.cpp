@@ -272,6 +272,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   pass.Found.Time = settings.FoundPictures.Time || (settings.AutoLog && !given.Time);
   pass.Found.Elapsed = settings.FoundPictures.Elapsed || (settings.AutoLog && !given.Elapsed);
   pass.WholeMarkers = settings.AutoLog;
+  pass.Threads = settings.Threads;
   pass.HostSessions = settings.HostSessions || settings.AutoLog;
   pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
   Output* call_rows = nullptr;

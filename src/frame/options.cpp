@@ -259,6 +259,17 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Join:
       settings.JoinLogs = true;
       break;
+    case LongOptionKind::Threads: {
+      const auto threads = ParseInteger(value);
+      if (!threads || *threads < 1 || *threads > 1024) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "the number of threads \"" + std::string(value) +
+                          "\" is none: give a whole number from 1 "
+                          "to 1024, as in --threads=4");
+      }
+      settings.Threads = static_cast<unsigned>(*threads);
+      break;
+    }
     case LongOptionKind::Monthly:
       settings.Report.Monthly = true;
       break;

@@ -41,6 +41,7 @@ enum class LongOptionKind : std::uint8_t {
   ElapsedFormat,
   HostSessions,
   Join,
+  Threads,
   Monthly,
   Csv,
   Json,
@@ -62,7 +63,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 14> kLongOptions = {{
+inline constexpr std::array<LongOption, 15> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -91,6 +92,11 @@ inline constexpr std::array<LongOption, 14> kLongOptions = {{
      false,
      LongOptionKind::Join,
      {" --join            - Every log named, in turn, read as one log"}},
+    {"--threads",
+     true,
+     LongOptionKind::Threads,
+     {" --threads=N       - Threads for a large log (default: as many as pay;",
+      "                     1 reads it in turn)"}},
     {"--monthly",
      false,
      LongOptionKind::Monthly,

@@ -5,6 +5,7 @@
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
 #include "log/log_reader.h"
+#include "log/piece_pass.h"
 
 namespace foncal {
 namespace {
@@ -216,11 +217,12 @@ void ParseFoundLines(TextFile& log, const PassOptions& options, PassWork& work, 
   work.LineNumber = line_number;
 }
 
-// The first lines of the log as the reader reads them, from the bytes the file kept of its start.
-void NoteFirstLines(const TextFile& log, LogSigns& noted) {
+}  // namespace
+
+void NoteFirstLines(std::string_view head_bytes, const std::string& name, LogSigns& noted) {
   TextFile head;
-  head.BlockSize = log.Head.size();
-  OpenTextMemory(head, {log.Head.data(), log.HeadSize}, log.Name);
+  head.BlockSize = kHeadSize;
+  OpenTextMemory(head, head_bytes, name);
   LineReader lines = ReadLines(head);
   for (LineText& line : noted.FirstLines) {
     if (AtEnd(lines)) {
@@ -229,6 +231,8 @@ void NoteFirstLines(const TextFile& log, LogSigns& noted) {
     line.Assign(ReadLine(lines));
   }
 }
+
+namespace {
 
 bool ReadsFoundPictures(const PassOptions& options) {
   return options.Found.Any() || options.WholeMarkers;
@@ -259,7 +263,7 @@ void ParseFile(TextFile& log, const PassOptions& options, PassWork& work, PassRe
     ParseLines<false>(log, options, work, result);
   }
   if (result.Files.empty()) {
-    NoteFirstLines(log, result.Signs);
+    NoteFirstLines({log.Head.data(), log.HeadSize}, log.Name, result.Signs);
   }
   FileFacts facts = FactsOf(log);
   facts.FirstLine = first_line;
@@ -278,6 +282,9 @@ void FinishPass(PassWork& work, PassResult& result) {
 
 PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options,
                     Output* call_rows) {
+  if (WorthPieces(log, options)) {
+    return ParseFileInPieces(log, tariffs, options, call_rows);
+  }
   PassResult result;
   PassWork work = StartPass(tariffs, options, call_rows, result);
   ParseFile(log, options, work, result);

@@ -3,6 +3,8 @@
 // each completed call to the call sink (call_sink.h), where it is counted, booked and listed.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "charging/bbs_table.h"
@@ -26,6 +28,7 @@ struct PassOptions {
   bool WholeMarkers = false;  // --auto: a marker counts only as QModem writes it whole
   bool HostSessions = false;
   bool Monthly = false;  // the calls month by month too (--monthly)
+  unsigned Threads = 0;  // --threads: the pool that works a large log in pieces; 0 as many as pay, 1 none
 };
 
 // What the pass leaves: the dates it met, the calls per speed, the booked table, and what it noticed that
@@ -38,6 +41,9 @@ struct PassResult {
   std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
   MonthTally Months;             // with PassOptions::Monthly
 };
+
+// The first lines of the log as the reader reads them, from the bytes the file kept of its start.
+void NoteFirstLines(std::string_view head, const std::string& name, LogSigns& noted);
 
 // The whole pass. With a list of calls (call_rows), every booked call is also written there as its row.
 PassResult ParseLog(TextFile& log, const TariffState& tariffs, const PassOptions& options = {},

@@ -5,12 +5,25 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "log/period_filter.h"
 #include "text/datetime.h"
 #include "text/strings.h"
 
 namespace foncal {
+
+// A date text the pass looked at while it worked on a piece of the log on a thread of its own
+// (piece_pass.h): the one stage that runs in log order makes the notes of these, as the pass over the whole
+// log in turn would have made them. The text stays where the piece's bytes are until then.
+struct DateEvent {
+  const char* Text = nullptr;
+  std::uint32_t Line = 0;  // in the piece, from 1
+  std::uint8_t Length = 0;
+  bool Dated = false;
+  bool RealDay = false;
+  PackedDate Date = 0;
+};
 
 // What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
 // way round, which tells whether the fields were read in the wrong order; how many were no real day at all,
@@ -35,6 +48,8 @@ struct DateSigns {
   LineText FirstUnfit;
   std::uint64_t FitAfter = 0;
   std::uint64_t UnfitAfter = 0;
+  // On a thread of its own, each date text looked at is kept here instead, to be noted in log order.
+  std::vector<DateEvent>* Events = nullptr;
 };
 
 }  // namespace foncal

@@ -23,6 +23,11 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
 // A new date text that reads as no date: after dated lines, the pictures may have stopped fitting.
 void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& order) {
+  if (order.Events != nullptr) {
+    order.Events->push_back({line.data(), static_cast<std::uint32_t>(line_number),
+                             static_cast<std::uint8_t>(line.size()), false, false, 0});
+    return;
+  }
   if (!order.SawDated || line_number == 0) {
     return;
   }
@@ -34,7 +39,13 @@ void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& or
   }
 }
 
-void NoteDate(std::string_view line, PackedDate date, bool real_day, DateSigns& order) {
+void NoteDate(std::string_view line, std::uint64_t line_number, PackedDate date, bool real_day,
+              DateSigns& order) {
+  if (order.Events != nullptr) {
+    order.Events->push_back({line.data(), static_cast<std::uint32_t>(line_number),
+                             static_cast<std::uint8_t>(line.size()), true, real_day, date});
+    return;
+  }
   order.SawDated = true;
   if (order.FirstUnfitLine != 0) {
     ++order.FitAfter;
@@ -75,7 +86,7 @@ bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& s
     NoteUndated(line, line_number, order);
     return false;
   }
-  NoteDate(line, *date, LineDateIsRealDay(line, layout), order);
+  NoteDate(line, line_number, *date, LineDateIsRealDay(line, layout), order);
   return CountsAndRecord(*date, bounds, seen);
 }
 
@@ -90,8 +101,38 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
   }
   const std::string_view date_text = line.substr(kDateAt, kDateWidth);
   const PackedDate date = DateTextToPacked(date_text);
-  NoteDate(line, date, DateTextIsRealDay(date_text), order);
+  NoteDate(line, line_number, date, DateTextIsRealDay(date_text), order);
   return CountsAndRecord(date, bounds, seen);
+}
+
+void ReplayDateEvents(const std::vector<DateEvent>& events, std::uint64_t first_line, DateCache& cache,
+                      DateSigns& order, bool standard_layout) {
+  for (const DateEvent& event : events) {
+    const std::string_view line(event.Text, event.Length);
+    // The cache of the pass in turn: a line long enough for the key is looked at only when its date text
+    // differs from the last one looked at, as FilterLogLine does it.
+    if (line.size() >= cache.KeyedLength) {
+      std::uint64_t date_text = 0;
+      std::memcpy(&date_text, line.data() + cache.At, sizeof date_text);
+      std::uint16_t tail = 0;
+      if (cache.Wide) {
+        std::memcpy(&tail, line.data() + cache.At + sizeof date_text, sizeof tail);
+      }
+      if (date_text == cache.DateText && (!cache.Wide || tail == cache.DateTail) &&
+          (standard_layout || cache.Valid)) {
+        continue;
+      }
+      cache.DateText = date_text;
+      cache.DateTail = tail;
+      cache.Valid = true;
+    }
+    const std::uint64_t line_number = first_line - 1 + event.Line;
+    if (event.Dated) {
+      NoteDate(line, line_number, event.Date, event.RealDay, order);
+    } else {
+      NoteUndated(line, line_number, order);
+    }
+  }
 }
 
 }  // namespace foncal

@@ -118,6 +118,10 @@ void WriteLine(Output& out, std::string_view text) {
   Put(out, "\r\n");
 }
 
+void WriteAsWritten(Output& out, std::string_view bytes) {
+  Put(out, bytes);
+}
+
 void WriteDiagnostic(Output& errors, std::string_view text) {
   if (errors.FlushFirst != nullptr) {
     Flush(*errors.FlushFirst);

@@ -53,6 +53,10 @@ bool IsControlByte(char c);
 // The text and CR LF.
 void WriteLine(Output& out, std::string_view text);
 
+// Bytes as another writer of the same kind left them in its Capture, already in the form this one writes:
+// they go out as they stand.
+void WriteAsWritten(Output& out, std::string_view bytes);
+
 // A line for the person at the keyboard, on standard error: "foncal: ", the text and a line feed, at once,
 // after what FlushFirst holds.
 void WriteDiagnostic(Output& errors, std::string_view text);

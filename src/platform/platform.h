@@ -44,6 +44,10 @@ std::string ErrorText(int error);
 // Reads up to `size` bytes; returns the count (0 at the end) or -1 on a read error.
 long ReadBytes(int fd, char* buffer, std::size_t size);
 
+// Reads up to `size` bytes from `offset` of an open regular file, wherever its own position stands, so that
+// several threads may read one file at once; the count (0 at the end) or -1 on a read error.
+long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
+
 void CloseFile(int fd);
 
 // The size in bytes of an open regular file; -1 for a pipe, a device or anything else.

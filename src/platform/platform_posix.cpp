@@ -88,6 +88,15 @@ long ReadBytes(int fd, char* buffer, std::size_t size) {
   }
 }
 
+long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    const ssize_t count = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (count >= 0 || errno != EINTR) {
+      return static_cast<long>(count);
+    }
+  }
+}
+
 void CloseFile(int fd) {
   if (fd >= 0) {
     ::close(fd);

@@ -162,6 +162,24 @@ long ReadBytes(int fd, char* buffer, std::size_t size) {
   return ::_read(fd, buffer, part);
 }
 
+long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) {
+    return -1;
+  }
+  // The offset travels in the OVERLAPPED record: each read says where it reads, so threads do not meet on
+  // the handle's own position.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const DWORD part = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(file, buffer, part, &got, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<long>(got);
+}
+
 void CloseFile(int fd) {
   if (fd >= 0) {
     ::_close(fd);

@@ -1,0 +1,75 @@
+// The pass over a large log file on several threads, in pieces, with the result of the pass in turn.
+//
+// The log's bytes are cut into pieces of about 1 MiB. A piece's lines are those that begin within it: the
+// first begins after the first CR of the piece (and one LF after it), unless a line begins right at its
+// start, and the last one is finished from the bytes after the piece, so that every line, the 255-character
+// cut and a line feed after a CR read as the log's reading rules say; the first Ctrl-Z ends the log, and the
+// pieces after it are dropped.
+//
+// Each piece is read (at its offset, so that threads do not meet on the file's position) and worked by a
+// worker of a pool: its lines filtered by the period and classified, and fed to a call assembler of its
+// own, which starts as between calls. Until that assembler completes its first call (the piece's head) it
+// books nothing, for what came before the piece may change that call; after it, its state no longer
+// depends on where the piece began (but for an open host session), and it books its calls into a BBS table,
+// speed counts, months and rows of its own. The date texts it looked at are kept as events.
+//
+// One stage runs in log order, on the thread that called: for each piece in turn it notes the date events
+// as the pass in turn would, feeds the piece's head to the log's own assembler and sink, and, where that
+// assembler then stands as the worker's did, takes the worker's bookings, merged into the log's table in
+// the order the names were first met, its notes with their line numbers moved on, its rows, and its
+// assembler as the state after the piece. Where it does not (a host session open across the seam that the
+// worker could not know of, a BBS the table has no slot left for, a worker's own table full), it works the
+// rest of the piece itself. So every output byte is that of the pass in turn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charging/tariff_file.h"
+#include "log/call_parser.h"
+#include "platform/output.h"
+
+namespace foncal {
+
+constexpr std::size_t kPieceSize = 1024 * 1024;
+
+// A log below this size is read in turn: a pool is not worth starting for it.
+constexpr std::int64_t kSmallestLogForPieces = 16 * 1024 * 1024;
+
+// Where the pieces' bytes come from: a regular file, read at offsets, or bytes held in memory.
+struct PieceSource {
+  int Fd = -1;
+  std::string_view Memory;  // when Fd is -1
+  std::int64_t Size = 0;    // the log's bytes, from 0
+  std::string Name;         // as the messages show it
+  std::string ErrorName;    // as standard error shows it
+};
+
+// How the log is cut and worked: the threads of the pool (0: as many as the processor has, at most
+// kMostThreads), and where the pieces begin after the first, ascending, or every PieceSize bytes.
+struct PiecePlan {
+  unsigned Threads = 0;
+  std::size_t PieceSize = kPieceSize;
+  std::vector<std::int64_t> Cuts;
+};
+
+constexpr unsigned kMostThreads = 16;
+
+// The threads a pool takes: `asked`, or for 0 as many as the processor runs at once, at most kMostThreads.
+unsigned PoolThreads(unsigned asked);
+
+// Whether the pass over this log is worked in pieces: a regular file named on the command line, large
+// enough, with more than one thread, the pictures given (not read off the lines).
+bool WorthPieces(const TextFile& log, const PassOptions& options);
+
+// The pass over the log in pieces; the same result, rows and failures as ParseLog's.
+PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
+                       Output* call_rows, const PiecePlan& plan);
+
+// The same over an open file that WorthPieces chose; its reader thread is stopped first.
+PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
+                             Output* call_rows);
+
+}  // namespace foncal
