@@ -18,6 +18,8 @@ namespace foncal {
 // log in turn would have made them. The text stays where the piece's bytes are until then.
 struct DateEvent {
   const char* Text = nullptr;
+  std::uint64_t Key = 0;   // the line's date text as the date cache keys it, read where the line was hot
+  std::uint16_t Tail = 0;  // and the two characters after it, for a date wider than eight
   std::uint32_t Line = 0;  // in the piece, from 1
   std::uint8_t Length = 0;
   bool Dated = false;
@@ -48,8 +50,12 @@ struct DateSigns {
   LineText FirstUnfit;
   std::uint64_t FitAfter = 0;
   std::uint64_t UnfitAfter = 0;
-  // On a thread of its own, each date text looked at is kept here instead, to be noted in log order.
+  // On a thread of its own, each date text looked at is kept here instead, to be noted in log order; the
+  // date cache's place of the date text in a line, to key it.
   std::vector<DateEvent>* Events = nullptr;
+  std::size_t EventKeyAt = 0;
+  std::size_t EventKeyedLength = SIZE_MAX;
+  bool EventKeyWide = false;
 };
 
 }  // namespace foncal

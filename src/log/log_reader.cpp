@@ -20,12 +20,25 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
   return within_lower && within_upper;
 }
 
+// A date text looked at on a thread of its own, kept for the stage in log order with its cache key.
+void KeepEvent(std::string_view line, std::uint64_t line_number, bool dated, bool real_day, PackedDate date,
+               DateSigns& order) {
+  DateEvent event{line.data(), 0, 0, static_cast<std::uint32_t>(line_number),
+                  static_cast<std::uint8_t>(line.size()), dated, real_day, date};
+  if (line.size() >= order.EventKeyedLength) {
+    std::memcpy(&event.Key, line.data() + order.EventKeyAt, sizeof event.Key);
+    if (order.EventKeyWide) {
+      std::memcpy(&event.Tail, line.data() + order.EventKeyAt + sizeof event.Key, sizeof event.Tail);
+    }
+  }
+  order.Events->push_back(event);
+}
+
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
 // A new date text that reads as no date: after dated lines, the pictures may have stopped fitting.
 void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& order) {
   if (order.Events != nullptr) {
-    order.Events->push_back({line.data(), static_cast<std::uint32_t>(line_number),
-                             static_cast<std::uint8_t>(line.size()), false, false, 0});
+    KeepEvent(line, line_number, false, false, 0, order);
     return;
   }
   if (!order.SawDated || line_number == 0) {
@@ -42,8 +55,7 @@ void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& or
 void NoteDate(std::string_view line, std::uint64_t line_number, PackedDate date, bool real_day,
               DateSigns& order) {
   if (order.Events != nullptr) {
-    order.Events->push_back({line.data(), static_cast<std::uint32_t>(line_number),
-                             static_cast<std::uint8_t>(line.size()), true, real_day, date});
+    KeepEvent(line, line_number, true, real_day, date, order);
     return;
   }
   order.SawDated = true;
@@ -108,24 +120,18 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
 void ReplayDateEvents(const std::vector<DateEvent>& events, std::uint64_t first_line, DateCache& cache,
                       DateSigns& order, bool standard_layout) {
   for (const DateEvent& event : events) {
-    const std::string_view line(event.Text, event.Length);
     // The cache of the pass in turn: a line long enough for the key is looked at only when its date text
     // differs from the last one looked at, as FilterLogLine does it.
-    if (line.size() >= cache.KeyedLength) {
-      std::uint64_t date_text = 0;
-      std::memcpy(&date_text, line.data() + cache.At, sizeof date_text);
-      std::uint16_t tail = 0;
-      if (cache.Wide) {
-        std::memcpy(&tail, line.data() + cache.At + sizeof date_text, sizeof tail);
-      }
-      if (date_text == cache.DateText && (!cache.Wide || tail == cache.DateTail) &&
+    if (event.Length >= cache.KeyedLength) {
+      if (event.Key == cache.DateText && (!cache.Wide || event.Tail == cache.DateTail) &&
           (standard_layout || cache.Valid)) {
         continue;
       }
-      cache.DateText = date_text;
-      cache.DateTail = tail;
+      cache.DateText = event.Key;
+      cache.DateTail = event.Tail;
       cache.Valid = true;
     }
+    const std::string_view line(event.Text, event.Length);
     const std::uint64_t line_number = first_line - 1 + event.Line;
     if (event.Dated) {
       NoteDate(line, line_number, event.Date, event.RealDay, order);

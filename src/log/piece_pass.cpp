@@ -1,6 +1,9 @@
 #include "log/piece_pass.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <condition_variable>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
 #include "log/log_reader.h"
+#include "platform/line_index.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
 
@@ -118,7 +122,7 @@ void ReadPiece(const PieceSource& source, Piece& piece) {
   piece.ReadFrom = std::max<std::int64_t>(piece.Begin - 2, 0);
   const std::int64_t want_end = std::min(source.Size, piece.End + static_cast<std::int64_t>(kOverlap));
   const auto want = static_cast<std::size_t>(want_end - piece.ReadFrom);
-  piece.Bytes.resize(want);
+  piece.Bytes.resize(want + kScanWidth);  // the CR index scans 64 bytes at a time
   piece.Read = ReadLogBytes(source, piece.Bytes.data(), want, piece.ReadFrom);
   if (piece.Read < want) {
     throw FileCannotBeRead(source.Name, source.ErrorName);
@@ -218,6 +222,42 @@ void WalkLines(const Piece& piece, std::size_t from, std::uint64_t number, Take 
   }
 }
 
+// The same lines as WalkLines from the first, each found by the index of the CRs (line_index.h) rather than
+// by a look for its CR: the worker's walk over the whole piece.
+constexpr std::size_t kIndexChunk = 64 * 1024;
+
+template <typename Take>
+void WalkIndexedLines(const Piece& piece, Take take) {
+  static thread_local std::vector<std::uint32_t> crs(kIndexChunk + kIndexSlack);
+  const char* bytes = piece.Bytes.data();
+  std::size_t at = piece.FirstLineAt;
+  std::uint64_t number = 1;
+  for (std::size_t chunk = at; at < piece.LinesEnd && chunk < piece.StopAt; chunk += kIndexChunk) {
+    const std::size_t found = IndexCarriageReturns(bytes + chunk, std::min(kIndexChunk, piece.StopAt - chunk), crs.data());
+    for (std::size_t i = 0; i < found && at < piece.LinesEnd; ++i) {
+      const std::size_t cr = chunk + crs[i];
+      const std::size_t next = AfterCarriageReturn(piece, cr);
+      take(number++, std::string_view(bytes + at, std::min(cr - at, kMaxLineLength)), next);
+      at = next;
+    }
+  }
+  if (at < piece.LinesEnd) {  // the last line, which no CR ends before a Ctrl-Z or the end of what was read
+    take(number, at == piece.TailAt ? piece.Tail.View()
+                                    : std::string_view(bytes + at, std::min(piece.StopAt - at, kMaxLineLength)),
+         piece.Read);
+  }
+}
+
+// The notes a call assembler makes, as they stand before its first line.
+void ResetCallNotes(LogSigns& notes) {
+  notes.CutCallCount = 0;
+  notes.UnendedSessionCount = 0;
+  notes.HostStartedLine = 0;
+  notes.QModem45Lines = false;
+  notes.ElapsedFirstLine = 0;
+  notes.OnlineAtEndLine = 0;
+}
+
 // The worker's part: the piece's lines through a fresh assembler; after the head, booked.
 template <bool kStandardLayout>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
@@ -225,16 +265,23 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   ReadPiece(source, piece);
   const LogLayout& layout = options.Layout;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
+  // A slot's piece starts afresh; only what the worker writes is reset, for a slot is used many times.
   piece.Events.clear();
-  piece.Dates = DateSigns{};
-  piece.Dates.Events = &piece.Events;
+  piece.Dates.Events = &piece.Events;  // the dates go there alone
+  DateCache dates = DateCacheFor(layout);
+  dates.DateText = kNoLineHoldsThis;
+  piece.Dates.EventKeyAt = dates.At;
+  piece.Dates.EventKeyedLength = dates.KeyedLength;
+  piece.Dates.EventKeyWide = dates.Wide;
   piece.Period = PeriodSeen{};
-  piece.Notes = LogSigns{};
+  ResetCallNotes(piece.Notes);
   piece.Speeds = SpeedTally{};
-  piece.Months = MonthTally{};
+  piece.Months.Figures.clear();
   piece.Rows.clear();
   ResetBbsTable(piece.Bbs, tariffs);
-  piece.RowsOut = Output{};
+  piece.RowsOut.Used = 0;
+  piece.RowsOut.Error = 0;
+  piece.RowsOut.Capture = nullptr;
   if (call_rows != nullptr) {
     piece.RowsOut.Utf8 = call_rows->Utf8;
     piece.RowsOut.AsciiOnly = call_rows->AsciiOnly;
@@ -244,16 +291,14 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Assembler = StartAssembling(layout, options.HostSessions, gather_facts, piece.Notes);
   CallSink sink{&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
                 options.Monthly ? &piece.Months : nullptr};
-  DateCache dates = DateCacheFor(layout);
-  dates.DateText = kNoLineHoldsThis;
   std::uint64_t lines = 0;
-  WalkLines(piece, piece.FirstLineAt, 1, [&](std::uint64_t number, std::string_view line, std::size_t next) {
+  WalkIndexedLines(piece, [&](std::uint64_t number, std::string_view line, std::size_t next) {
     lines = number;
     const std::string_view dated = FilterLogLine<kStandardLayout>(line, options.Period, piece.Period, dates,
                                                                   piece.Dates, layout, number);
     const Marker marker = MarkerOf(dated, text_column);
     if (marker == Marker::None) {
-      return true;
+      return;
     }
     if (const AssembledCall* call = FeedLine(piece.Assembler, marker, dated, number)) {
       if (piece.Completed) {
@@ -265,10 +310,9 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
         piece.AfterHeadAt = next;
         piece.SessionAtHead = piece.Assembler.InHostSession;
         piece.SessionLineAtHead = piece.Assembler.SessionLine;
-        piece.Notes = LogSigns{};
+        ResetCallNotes(piece.Notes);
       }
     }
-    return true;
   });
   piece.Lines = lines;
   Flush(piece.RowsOut);
@@ -282,6 +326,8 @@ struct InOrder {
   CallSink Sink;
   Output* Rows = nullptr;
   DateCache Dates;          // the date cache of the pass in turn, for the date events
+  DateSigns ScratchDates;   // what the lines worked here tell of their dates, which the events told already
+  PeriodSeen ScratchPeriod;
   std::uint64_t Lines = 0;  // of the pieces before
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
@@ -297,17 +343,14 @@ void WorkInOrder(InOrder& order, const Piece& piece, std::size_t from, std::uint
   const LogLayout& layout = options.Layout;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   // Whether a line counts depends on its date text alone; the dates were noted by the worker already.
-  PeriodSeen seen;
-  DateSigns dates;
-  std::vector<DateEvent> events;
-  dates.Events = &events;
+  PeriodSeen& seen = order.ScratchPeriod;
+  DateSigns& dates = order.ScratchDates;
   DateCache cache = DateCacheFor(layout);
   cache.DateText = kNoLineHoldsThis;
   WalkLines(piece, from, first, [&](std::uint64_t number, std::string_view line, std::size_t) {
     if (number > last) {
       return false;
     }
-    events.clear();
     const std::string_view dated =
         FilterLogLine<kStandardLayout>(line, options.Period, seen, cache, dates, layout, number);
     const Marker marker = MarkerOf(dated, text_column);
@@ -460,6 +503,7 @@ struct Pool {
   std::size_t Pieces = 0;
   std::size_t NextPiece = 0;
   std::size_t Merged = 0;
+  std::size_t Waiting = 0;  // workers waiting for a slot
   bool Stop = false;
   std::vector<std::thread> Workers;
 
@@ -482,9 +526,11 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
     std::size_t index = 0;
     {
       std::unique_lock<std::mutex> held(pool.Lock);
+      ++pool.Waiting;
       pool.WorkReady.wait(held, [&] {
         return pool.Stop || pool.NextPiece >= pool.Pieces || pool.NextPiece < pool.Merged + pool.Slots.size();
       });
+      --pool.Waiting;
       if (pool.Stop || pool.NextPiece >= pool.Pieces) {
         return;
       }
@@ -523,6 +569,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
     pool.Slots.push_back(std::make_unique<Piece>());
   }
   pool.DoneInSlot.assign(slots, SIZE_MAX);
+  if (getenv("FONCAL_T")) fprintf(stderr, "slots %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   try {
     for (unsigned i = 0; i < threads; ++i) {
       pool.Workers.emplace_back(RunWorker<kStandardLayout>, std::ref(pool), std::cref(source),
@@ -531,7 +578,12 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   } catch (const std::system_error&) {
     // No more threads to be had: those started work on, or, with none, this thread works every piece.
   }
+  if (getenv("FONCAL_T")) fprintf(stderr, "threads %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   const bool alone = pool.Workers.empty();
+  std::size_t freed = 0;  // slots freed since the workers were last woken
+  const auto t0 = std::chrono::steady_clock::now();
+  double waited = 0, merging = 0;
+  struct Report { double* w; double* m; std::chrono::steady_clock::time_point t0; ~Report() { if (getenv("FONCAL_T")) fprintf(stderr, "total %.1f wait %.1f merge %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), *w, *m); } } report{&waited, &merging, t0};
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     Piece& piece = *pool.Slots[index % slots];
     if (alone) {
@@ -540,16 +592,35 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       piece.End = index + 1 < pool.Pieces ? PieceBegin(plan, index + 1) : source.Size;
       WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
     } else {
+      const auto w0 = std::chrono::steady_clock::now();
       std::unique_lock<std::mutex> held(pool.Lock);
+      if (pool.DoneInSlot[index % slots] != index && freed > 0 && pool.Waiting > 0) {
+        // Before this thread waits, every slot it freed goes to a worker: else all could wait.
+        freed = 0;
+        pool.WorkReady.notify_all();
+      }
       pool.PieceDone.wait(held, [&] { return pool.DoneInSlot[index % slots] == index; });
+      waited += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     }
+    const auto m0 = std::chrono::steady_clock::now();
     const bool goes_on = MergePiece<kStandardLayout>(order, piece);
+    merging += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m0).count();
+    // The slots freed go to waiting workers a quarter of the ring at a time: a wake-up is a system call,
+    // dearer than the merge of a piece.
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> held(pool.Lock);
       pool.DoneInSlot[index % slots] = SIZE_MAX;
       pool.Merged = index + 1;
+      ++freed;
+      wake = pool.Waiting > 0 && freed >= std::max<std::size_t>(1, slots / 4);
+      if (wake) {
+        freed = 0;
+      }
     }
-    pool.WorkReady.notify_all();
+    if (wake) {
+      pool.WorkReady.notify_all();
+    }
     if (!goes_on) {
       break;
     }
@@ -586,6 +657,7 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   } else {
     RunPieces<false>(source, tariffs, options, call_rows, plan, order);
   }
+  if (getenv("FONCAL_T")) fprintf(stderr, "pooldone %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   if (const AssembledCall* call = FinishLog(order.Assembler, order.Lines)) {
     BookCall(order.Sink, *call);
   }
@@ -605,12 +677,15 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   facts.Lines = order.Lines;
   NoteFirstLines(facts.FirstBytes, source.Name, result.Signs);
   result.Files.push_back(std::move(facts));
+  if (getenv("FONCAL_T")) fprintf(stderr, "leave %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   return result;
 }
 
 PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
                              Output* call_rows) {
-  log.Ahead.reset();  // its reader thread has read a few blocks at most; the pieces are read at offsets
+  if (getenv("FONCAL_T")) fprintf(stderr, "enter %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  log.Ahead.reset();
+  if (getenv("FONCAL_T")) fprintf(stderr, "stopped %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());  // its reader thread has read a few blocks at most; the pieces are read at offsets
   PieceSource source;
   source.Fd = log.Fd;
   source.Size = log.OpenSize;
@@ -618,6 +693,7 @@ PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const Pa
   source.ErrorName = log.ErrorName;
   PiecePlan plan;
   plan.Threads = options.Threads;
+  if (getenv("FONCAL_PIECE")) plan.PieceSize = std::strtoul(getenv("FONCAL_PIECE"), nullptr, 10);
   return ParsePieces(source, tariffs, options, call_rows, plan);
 }
 

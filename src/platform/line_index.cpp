@@ -119,13 +119,12 @@ CarriageReturnIndexer Choose() {
 #endif
 }
 
-// The indexer this processor runs best, chosen once.
+}  // namespace
+
 std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint32_t* index) {
   static const CarriageReturnIndexer chosen = Choose();
   return chosen(bytes, count, index);
 }
-
-}  // namespace
 
 BlockLines IndexBlock(const char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed) {
   BlockLines lines;

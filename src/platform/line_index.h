@@ -27,6 +27,10 @@ constexpr std::size_t kIndexSlack = 8;
 // count rounded up to 64 must be readable; the index must have room for count + kIndexSlack places.
 using CarriageReturnIndexer = std::size_t (*)(const char* bytes, std::size_t count, std::uint32_t* index);
 
+// The places of the CRs among the first `count` bytes, with the indexer this processor runs best, chosen
+// once; the room and the slack as above.
+std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint32_t* index);
+
 // Where the file ends among the `count` bytes of a block (at the first Ctrl-Z, or their end) and the places
 // of the CRs before it, with the indexer this processor runs best, and whether a LF lies before it, when
 // asked. The block needs the room and the index the slack above.
