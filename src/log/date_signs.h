@@ -13,18 +13,36 @@
 
 namespace foncal {
 
+constexpr std::size_t kSampleDates = 32;  // the first lines with a date text of their own that are kept
+
 // A date text the pass looked at while it worked on a piece of the log on a thread of its own
 // (piece_pass.h): the one stage that runs in log order makes the notes of these, as the pass over the whole
-// log in turn would have made them. The text stays where the piece's bytes are until then.
+// log in turn would have made them.
 struct DateEvent {
-  const char* Text = nullptr;
-  std::uint64_t Key = 0;   // the line's date text as the date cache keys it, read where the line was hot
+  std::uint64_t Key = 0;   // the line's date text as the date cache keys it
   std::uint16_t Tail = 0;  // and the two characters after it, for a date wider than eight
+  std::uint16_t Text = 0;  // the line's text among those kept (DateEventLog::Texts), or kNoText
   std::uint32_t Line = 0;  // in the piece, from 1
   std::uint8_t Length = 0;
   bool Dated = false;
   bool RealDay = false;
   PackedDate Date = 0;
+};
+constexpr std::uint16_t kNoText = 0xFFFF;
+
+// The date events of a piece, and the few texts the notes can need of them: the first lines of the log
+// (the first 32 dated ones, one more for the one the cache may pass over) and where its lines stop reading
+// as dated (the first two undated ones, and the first two after a dated one).
+struct DateEventLog {
+  std::vector<DateEvent> Events;
+  std::vector<LineText> Texts;
+  std::size_t KeyAt = 0;  // where the cache keys a line, and from what length
+  std::size_t KeyedLength = 0;
+  bool KeyWide = false;
+  std::uint32_t DatedKept = 0;
+  std::uint32_t UndatedKept = 0;
+  std::uint32_t UndatedAfterDatedKept = 0;
+  bool SawDated = false;
 };
 
 // What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
@@ -41,7 +59,7 @@ struct DateSigns {
   PackedDate LastDay = 0;
   // The first lines with a date text of their own, as they were read: what tells which picture would read
   // the dates, when the log's own does not.
-  std::array<LineText, 32> Samples{};
+  std::array<LineText, kSampleDates> Samples{};
   std::size_t SampleCount = 0;
   // Where the lines stop reading as dated after lines that did, as when the setup's pictures change while
   // the log grows: the first such line, and how many new texts after it read dated and how many not.
@@ -50,12 +68,8 @@ struct DateSigns {
   LineText FirstUnfit;
   std::uint64_t FitAfter = 0;
   std::uint64_t UnfitAfter = 0;
-  // On a thread of its own, each date text looked at is kept here instead, to be noted in log order; the
-  // date cache's place of the date text in a line, to key it.
-  std::vector<DateEvent>* Events = nullptr;
-  std::size_t EventKeyAt = 0;
-  std::size_t EventKeyedLength = SIZE_MAX;
-  bool EventKeyWide = false;
+  // On a thread of its own, each date text looked at is kept here instead, to be noted in log order.
+  DateEventLog* Events = nullptr;
 };
 
 }  // namespace foncal

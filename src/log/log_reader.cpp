@@ -20,25 +20,39 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& pe
   return within_lower && within_upper;
 }
 
-// A date text looked at on a thread of its own, kept for the stage in log order with its cache key.
+// A date text looked at on a thread of its own, kept for the stage in log order with its cache key, and
+// its text where the notes may need it.
 void KeepEvent(std::string_view line, std::uint64_t line_number, bool dated, bool real_day, PackedDate date,
-               DateSigns& order) {
-  DateEvent event{line.data(), 0, 0, static_cast<std::uint32_t>(line_number),
-                  static_cast<std::uint8_t>(line.size()), dated, real_day, date};
-  if (line.size() >= order.EventKeyedLength) {
-    std::memcpy(&event.Key, line.data() + order.EventKeyAt, sizeof event.Key);
-    if (order.EventKeyWide) {
-      std::memcpy(&event.Tail, line.data() + order.EventKeyAt + sizeof event.Key, sizeof event.Tail);
+               DateEventLog& log) {
+  DateEvent event{0,
+                  0,
+                  kNoText,
+                  static_cast<std::uint32_t>(line_number),
+                  static_cast<std::uint8_t>(line.size()),
+                  dated,
+                  real_day,
+                  date};
+  if (line.size() >= log.KeyedLength) {
+    std::memcpy(&event.Key, line.data() + log.KeyAt, sizeof event.Key);
+    if (log.KeyWide) {
+      std::memcpy(&event.Tail, line.data() + log.KeyAt + sizeof event.Key, sizeof event.Tail);
     }
   }
-  order.Events->push_back(event);
+  const bool keep = dated ? log.DatedKept++ < kSampleDates + 1
+                          : log.UndatedKept++ < 2 || (log.SawDated && log.UndatedAfterDatedKept++ < 2);
+  log.SawDated = log.SawDated || dated;
+  if (keep) {
+    event.Text = static_cast<std::uint16_t>(log.Texts.size());
+    log.Texts.emplace_back(line);
+  }
+  log.Events.push_back(event);
 }
 
 // The day and the month as the date word holds them (a field too large for its bits has carried on).
 // A new date text that reads as no date: after dated lines, the pictures may have stopped fitting.
 void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& order) {
   if (order.Events != nullptr) {
-    KeepEvent(line, line_number, false, false, 0, order);
+    KeepEvent(line, line_number, false, false, 0, *order.Events);
     return;
   }
   if (!order.SawDated || line_number == 0) {
@@ -55,7 +69,7 @@ void NoteUndated(std::string_view line, std::uint64_t line_number, DateSigns& or
 void NoteDate(std::string_view line, std::uint64_t line_number, PackedDate date, bool real_day,
               DateSigns& order) {
   if (order.Events != nullptr) {
-    KeepEvent(line, line_number, true, real_day, date, order);
+    KeepEvent(line, line_number, true, real_day, date, *order.Events);
     return;
   }
   order.SawDated = true;
@@ -117,9 +131,9 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
   return CountsAndRecord(date, bounds, seen);
 }
 
-void ReplayDateEvents(const std::vector<DateEvent>& events, std::uint64_t first_line, DateCache& cache,
-                      DateSigns& order, bool standard_layout) {
-  for (const DateEvent& event : events) {
+void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& order,
+                      bool standard_layout) {
+  for (const DateEvent& event : log.Events) {
     // The cache of the pass in turn: a line long enough for the key is looked at only when its date text
     // differs from the last one looked at, as FilterLogLine does it.
     if (event.Length >= cache.KeyedLength) {
@@ -131,7 +145,8 @@ void ReplayDateEvents(const std::vector<DateEvent>& events, std::uint64_t first_
       cache.DateTail = event.Tail;
       cache.Valid = true;
     }
-    const std::string_view line(event.Text, event.Length);
+    // Only a text that was kept can be needed: a sample, or where the lines stop reading as dated.
+    const std::string_view line = event.Text != kNoText ? log.Texts[event.Text].View() : std::string_view{};
     const std::uint64_t line_number = first_line - 1 + event.Line;
     if (event.Dated) {
       NoteDate(line, line_number, event.Date, event.RealDay, order);

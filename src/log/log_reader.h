@@ -54,8 +54,8 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
 // The date texts a piece of the log showed on a thread of its own (DateSigns::Events), noted into `order`
 // in log order, as the pass in turn would have noted them: `cache` is that pass's date cache as it stood
 // before the piece, and is left as it stands after it; the piece's first line is `first_line` of the log.
-void ReplayDateEvents(const std::vector<DateEvent>& events, std::uint64_t first_line, DateCache& cache,
-                      DateSigns& order, bool standard_layout);
+void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& order,
+                      bool standard_layout);
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs

@@ -1,11 +1,9 @@
 #include "log/piece_pass.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -17,8 +15,8 @@
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
 #include "log/log_reader.h"
-#include "platform/line_index.h"
 #include "platform/failure.h"
+#include "platform/line_index.h"
 #include "platform/platform.h"
 
 namespace foncal {
@@ -26,35 +24,29 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1A';
-// Read after a piece's own bytes, for its last line, which nearly always ends within them.
-constexpr std::size_t kOverlap = 4096;
+// The bytes around a piece's ends are looked at this many at a time, to find where its lines begin and end.
+constexpr std::size_t kProbe = 4096;
+// A piece is read in blocks of this size, which stay in the processor's cache while their lines are worked.
+constexpr std::size_t kPieceBlock = 128 * 1024;
 // No line holds a CR, so a date cache whose text is all CRs meets every line's date text as a new one: a
 // worker looks at its piece's first date text whatever the one before it was, and the stage in order
 // decides whether the pass in turn would have (ReplayDateEvents).
 constexpr std::uint64_t kNoLineHoldsThis = 0x0D0D0D0D0D0D0D0Du;
 
-// One piece of the log: its bytes, its lines, and what its worker made of them.
+// One piece of the log: where its lines lie, and what its worker made of them.
 struct Piece {
   std::int64_t Begin = 0;  // the piece's own bytes, from the log's first
   std::int64_t End = 0;
-  std::vector<char> Bytes;    // from 2 bytes before Begin (where there are) to End and kOverlap more
-  std::int64_t ReadFrom = 0;  // the place of Bytes[0] in the log
-  std::size_t Read = 0;
-  std::size_t StopAt = 0;    // in Bytes: the first Ctrl-Z from Begin on, or Read
-  std::size_t LinesEnd = 0;  // lines begin before this: End, or the Ctrl-Z within the piece
-  std::size_t FirstLineAt = 0;
-  std::size_t TailAt = SIZE_MAX;  // the last line, where its CR lies past the bytes read: gathered
-  LineText Tail;
+  std::int64_t LinesFrom = 0;  // its lines: from the first that begins within it to the CR of the last
+  std::int64_t LinesTo = 0;
   std::uint64_t Lines = 0;
-  std::int64_t CtrlZAt = -1;  // a Ctrl-Z among the piece's own bytes, from the log's first
+  std::int64_t CtrlZAt = -1;  // a Ctrl-Z that ends the log among its lines' bytes, from the log's first
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
 
   // The head: the lines up to the one that completes the worker's first call.
   bool Completed = false;
   std::uint64_t HeadLines = 0;
-  std::size_t AfterHeadAt = 0;
   bool SessionAtHead = false;
   std::uint64_t SessionLineAtHead = 0;
 
@@ -68,7 +60,7 @@ struct Piece {
   LogSigns Notes;
   PeriodSeen Period;
   DateSigns Dates;
-  std::vector<DateEvent> Events;
+  DateEventLog Events;
   std::exception_ptr Error;
 };
 
@@ -87,14 +79,14 @@ std::size_t PieceCount(const PieceSource& source, const PiecePlan& plan) {
   return std::max<std::size_t>(1, (size + plan.PieceSize - 1) / plan.PieceSize);
 }
 
-// `count` bytes of the log from `at`; fewer only where the log ends. A log file that ends before the size it
-// had when it was opened has shrunk while it was read: what was read is not the whole log.
+// `count` bytes of the log from `at`, fewer only where the log ends. A log file that ends before the size
+// it had when it was opened has shrunk while it was read: what was read is not the whole log.
 std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t count, std::int64_t at) {
+  count =
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), source.Size - at));
   if (source.Fd < 0) {
-    const auto from = static_cast<std::size_t>(std::min<std::int64_t>(at, source.Size));
-    const std::size_t got = std::min(count, source.Memory.size() - from);
-    std::memcpy(into, source.Memory.data() + from, got);
-    return got;
+    std::memcpy(into, source.Memory.data() + at, count);
+    return count;
   }
   std::size_t got = 0;
   while (got < count) {
@@ -111,140 +103,73 @@ std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t coun
   return got;
 }
 
-// Where the next line begins after a CR at `cr`: past one LF after it.
-std::size_t AfterCarriageReturn(const Piece& piece, std::size_t cr) {
-  return cr + 1 < piece.Read && piece.Bytes[cr + 1] == kLf ? cr + 2 : cr + 1;
+// The place of the first CR in [from, to), or `to`.
+std::int64_t FindCarriageReturn(const PieceSource& source, std::int64_t from, std::int64_t to) {
+  std::array<char, kProbe> bytes{};
+  while (from < to) {
+    const std::size_t got = ReadLogBytes(
+        source, bytes.data(), static_cast<std::size_t>(std::min<std::int64_t>(kProbe, to - from)), from);
+    if (const void* cr = std::memchr(bytes.data(), kCr, got)) {
+      return from + (static_cast<const char*>(cr) - bytes.data());
+    }
+    from += static_cast<std::int64_t>(got);
+  }
+  return to;
 }
 
-// Reads the piece's bytes and finds where its lines lie: the first, the Ctrl-Z, and the last one, gathered
-// from the bytes after the piece when its CR lies past those read.
-void ReadPiece(const PieceSource& source, Piece& piece) {
-  piece.ReadFrom = std::max<std::int64_t>(piece.Begin - 2, 0);
-  const std::int64_t want_end = std::min(source.Size, piece.End + static_cast<std::int64_t>(kOverlap));
-  const auto want = static_cast<std::size_t>(want_end - piece.ReadFrom);
-  piece.Bytes.resize(want + kScanWidth);  // the CR index scans 64 bytes at a time
-  piece.Read = ReadLogBytes(source, piece.Bytes.data(), want, piece.ReadFrom);
-  if (piece.Read < want) {
-    throw FileCannotBeRead(source.Name, source.ErrorName);
-  }
-  const char* bytes = piece.Bytes.data();
-  const auto begin = static_cast<std::size_t>(piece.Begin - piece.ReadFrom);
-  const auto end = static_cast<std::size_t>(piece.End - piece.ReadFrom);
-  const void* ctrl_z = std::memchr(bytes + begin, kCtrlZ, piece.Read - begin);
-  piece.StopAt =
-      ctrl_z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - bytes) : piece.Read;
-  piece.LinesEnd = std::min(end, piece.StopAt);
-  if (piece.StopAt < end) {
-    piece.CtrlZAt = piece.ReadFrom + static_cast<std::int64_t>(piece.StopAt);
-  }
-  piece.SawCarriageReturn = std::memchr(bytes + begin, kCr, piece.LinesEnd - begin) != nullptr;
-  piece.SawLineFeed = std::memchr(bytes + begin, kLf, piece.LinesEnd - begin) != nullptr;
+char ByteAt(const PieceSource& source, std::int64_t at) {
+  char byte = '\0';
+  ReadLogBytes(source, &byte, 1, at);
+  return byte;
+}
 
-  // The first line: at the piece's start when a line ends right before it, else after its first CR.
-  std::size_t first = begin;
+// Where the next line begins after a CR at `cr`: past one LF after it.
+std::int64_t AfterCarriageReturn(const PieceSource& source, std::int64_t cr) {
+  return cr + 1 < source.Size && ByteAt(source, cr + 1) == kLf ? cr + 2 : cr + 1;
+}
+
+// Where the piece's lines lie: from the first that begins within it (at its start when a line ends right
+// before it, else after its first CR) to the CR that ends the last one, which may lie after the piece, or
+// the log's end. Each byte is looked at here at most twice in all: after a piece's end by it and by the
+// next. A Ctrl-Z among them is met by the reading of the lines.
+void FindLines(const PieceSource& source, Piece& piece) {
+  std::int64_t first = piece.Begin;
   if (piece.Begin > 0) {
-    const bool after_cr = bytes[begin - 1] == kCr;
-    const bool after_cr_lf = begin >= 2 && bytes[begin - 2] == kCr && bytes[begin - 1] == kLf;
-    if (after_cr && begin < piece.Read && bytes[begin] == kLf) {
-      first = begin + 1;
-    } else if (!after_cr && !after_cr_lf) {
-      const void* cr = std::memchr(bytes + begin, kCr, piece.Read - begin);
-      first = cr != nullptr
-                  ? AfterCarriageReturn(piece, static_cast<std::size_t>(static_cast<const char*>(cr) - bytes))
-                  : piece.Read;
+    const bool after_cr = ByteAt(source, piece.Begin - 1) == kCr;
+    if (after_cr) {
+      first = ByteAt(source, piece.Begin) == kLf ? piece.Begin + 1 : piece.Begin;
+    } else if (piece.Begin < 2 || ByteAt(source, piece.Begin - 2) != kCr ||
+               ByteAt(source, piece.Begin - 1) != kLf) {
+      const std::int64_t cr = FindCarriageReturn(source, piece.Begin, piece.End);
+      first = cr < piece.End ? AfterCarriageReturn(source, cr) : piece.End;
     }
   }
-  piece.FirstLineAt = first;
-  if (first >= piece.LinesEnd) {
+  piece.LinesFrom = std::min(first, piece.End);
+  if (first >= piece.End) {
+    piece.LinesTo = piece.LinesFrom;  // no line begins in it: the one before it runs across it
     return;
   }
-  // The last line begins after the last CR before the piece's end, or is the first line.
-  std::size_t last = first;
-  for (std::size_t i = piece.LinesEnd; i > first; --i) {
-    if (bytes[i - 1] == kCr) {
-      last = AfterCarriageReturn(piece, i - 1);
-      break;
-    }
-  }
-  if (last >= piece.LinesEnd) {
-    return;  // the piece's lines all end within it
-  }
-  if (std::memchr(bytes + last, kCr, piece.StopAt - last) != nullptr || piece.StopAt < piece.Read ||
-      piece.ReadFrom + static_cast<std::int64_t>(piece.Read) == source.Size) {
-    return;  // it ends within the bytes read: at its CR, a Ctrl-Z or the log's end
-  }
-  // A line longer than the bytes read after the piece: its first 255 characters, and on to its end.
-  piece.TailAt = last;
-  std::string_view kept(bytes + last, std::min(piece.Read - last, kMaxLineLength));
-  piece.Tail.Assign(kept);
-  std::array<char, kOverlap> more{};
-  for (std::int64_t at = piece.ReadFrom + static_cast<std::int64_t>(piece.Read); at < source.Size;) {
-    const std::size_t count = std::min<std::size_t>(more.size(), static_cast<std::size_t>(source.Size - at));
-    const std::size_t got = ReadLogBytes(source, more.data(), count, at);
-    if (got < count) {
-      throw FileCannotBeRead(source.Name, source.ErrorName);
-    }
-    std::size_t stop = 0;
-    while (stop < got && more[stop] != kCr && more[stop] != kCtrlZ) {
-      ++stop;
-    }
-    if (piece.Tail.Length < kMaxLineLength) {
-      const std::size_t room = kMaxLineLength - piece.Tail.Length;
-      std::memcpy(piece.Tail.Chars.data() + piece.Tail.Length, more.data(), std::min(room, stop));
-      piece.Tail.Length = static_cast<std::uint8_t>(piece.Tail.Length + std::min(room, stop));
-    }
-    if (stop < got) {
-      break;
-    }
-    at += static_cast<std::int64_t>(got);
-  }
+  // The last line ends right before the piece's end, when a CR (and an LF after it) stands there; else
+  // at the first CR after it.
+  const bool ends_at_end = ByteAt(source, piece.End - 1) == kCr ||
+                           (piece.End - piece.LinesFrom >= 2 && ByteAt(source, piece.End - 2) == kCr &&
+                            ByteAt(source, piece.End - 1) == kLf);
+  piece.LinesTo =
+      ends_at_end ? piece.End : std::min(FindCarriageReturn(source, piece.End, source.Size) + 1, source.Size);
 }
 
-// Walks the piece's lines from the line that begins at `from`, numbered `number` in the piece: each line's
-// text up to its CR, a Ctrl-Z or the log's end, cut to 255 characters, and where the next line begins, for
-// `take`, until it returns false.
-template <typename Take>
-void WalkLines(const Piece& piece, std::size_t from, std::uint64_t number, Take take) {
-  const char* bytes = piece.Bytes.data();
-  for (std::size_t at = from; at < piece.LinesEnd; ++number) {
-    if (at == piece.TailAt) {
-      take(number, piece.Tail.View(), piece.Read);
-      return;
-    }
-    const void* cr = std::memchr(bytes + at, kCr, piece.StopAt - at);
-    const std::size_t line_end =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : piece.StopAt;
-    const std::size_t next = cr != nullptr ? AfterCarriageReturn(piece, line_end) : piece.Read;
-    if (!take(number, std::string_view(bytes + at, std::min(line_end - at, kMaxLineLength)), next)) {
-      return;
-    }
-    at = next;
-  }
-}
-
-// The same lines as WalkLines from the first, each found by the index of the CRs (line_index.h) rather than
-// by a look for its CR: the worker's walk over the whole piece.
-constexpr std::size_t kIndexChunk = 64 * 1024;
-
-template <typename Take>
-void WalkIndexedLines(const Piece& piece, Take take) {
-  static thread_local std::vector<std::uint32_t> crs(kIndexChunk + kIndexSlack);
-  const char* bytes = piece.Bytes.data();
-  std::size_t at = piece.FirstLineAt;
-  std::uint64_t number = 1;
-  for (std::size_t chunk = at; at < piece.LinesEnd && chunk < piece.StopAt; chunk += kIndexChunk) {
-    const std::size_t found = IndexCarriageReturns(bytes + chunk, std::min(kIndexChunk, piece.StopAt - chunk), crs.data());
-    for (std::size_t i = 0; i < found && at < piece.LinesEnd; ++i) {
-      const std::size_t cr = chunk + crs[i];
-      const std::size_t next = AfterCarriageReturn(piece, cr);
-      take(number++, std::string_view(bytes + at, std::min(cr - at, kMaxLineLength)), next);
-      at = next;
-    }
-  }
-  if (at < piece.LinesEnd) {  // the last line, which no CR ends before a Ctrl-Z or the end of what was read
-    take(number, at == piece.TailAt ? piece.Tail.View()
-                                    : std::string_view(bytes + at, std::min(piece.StopAt - at, kMaxLineLength)),
-         piece.Read);
+// Opens the reading of the piece's lines, as a file of their own.
+void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lines) {
+  lines.BlockSize = kPieceBlock;
+  if (source.Fd >= 0) {
+    OpenTextRange(lines, source.Fd, piece.LinesFrom, piece.LinesTo - piece.LinesFrom, source.Name,
+                  source.ErrorName);
+  } else {
+    OpenTextMemory(lines,
+                   source.Memory.substr(static_cast<std::size_t>(piece.LinesFrom),
+                                        static_cast<std::size_t>(piece.LinesTo - piece.LinesFrom)),
+                   source.Name);
+    lines.ErrorName = source.ErrorName;
   }
 }
 
@@ -262,17 +187,20 @@ void ResetCallNotes(LogSigns& notes) {
 template <bool kStandardLayout>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                const Output* call_rows, Piece& piece) {
-  ReadPiece(source, piece);
+  FindLines(source, piece);
   const LogLayout& layout = options.Layout;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   // A slot's piece starts afresh; only what the worker writes is reset, for a slot is used many times.
-  piece.Events.clear();
-  piece.Dates.Events = &piece.Events;  // the dates go there alone
   DateCache dates = DateCacheFor(layout);
   dates.DateText = kNoLineHoldsThis;
-  piece.Dates.EventKeyAt = dates.At;
-  piece.Dates.EventKeyedLength = dates.KeyedLength;
-  piece.Dates.EventKeyWide = dates.Wide;
+  piece.Events.Events.clear();
+  piece.Events.Texts.clear();
+  piece.Events.KeyAt = dates.At;
+  piece.Events.KeyedLength = dates.KeyedLength;
+  piece.Events.KeyWide = dates.Wide;
+  piece.Events.DatedKept = piece.Events.UndatedKept = piece.Events.UndatedAfterDatedKept = 0;
+  piece.Events.SawDated = false;
+  piece.Dates.Events = &piece.Events;  // the dates go there alone
   piece.Period = PeriodSeen{};
   ResetCallNotes(piece.Notes);
   piece.Speeds = SpeedTally{};
@@ -291,14 +219,18 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Assembler = StartAssembling(layout, options.HostSessions, gather_facts, piece.Notes);
   CallSink sink{&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
                 options.Monthly ? &piece.Months : nullptr};
-  std::uint64_t lines = 0;
-  WalkIndexedLines(piece, [&](std::uint64_t number, std::string_view line, std::size_t next) {
-    lines = number;
-    const std::string_view dated = FilterLogLine<kStandardLayout>(line, options.Period, piece.Period, dates,
-                                                                  piece.Dates, layout, number);
+  // The blocks of the worker's reader stay with its thread, from piece to piece.
+  static thread_local TextFile file;
+  OpenPieceLines(source, piece, file);
+  LineReader lines = ReadLines(file);
+  std::uint64_t number = 0;
+  while (!AtEnd(lines)) {
+    ++number;
+    const std::string_view dated = FilterLogLine<kStandardLayout>(
+        ReadLine(lines), options.Period, piece.Period, dates, piece.Dates, layout, number);
     const Marker marker = MarkerOf(dated, text_column);
     if (marker == Marker::None) {
-      return;
+      continue;
     }
     if (const AssembledCall* call = FeedLine(piece.Assembler, marker, dated, number)) {
       if (piece.Completed) {
@@ -307,14 +239,17 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
         // What the head noted is noted again in log order; from here on the worker's notes stand.
         piece.Completed = true;
         piece.HeadLines = number;
-        piece.AfterHeadAt = next;
         piece.SessionAtHead = piece.Assembler.InHostSession;
         piece.SessionLineAtHead = piece.Assembler.SessionLine;
         ResetCallNotes(piece.Notes);
       }
     }
-  });
-  piece.Lines = lines;
+  }
+  piece.Lines = number;
+  piece.SawCarriageReturn = file.SawCarriageReturn;
+  piece.SawLineFeed = file.SawLineFeed;
+  piece.CtrlZAt = file.CtrlZAt >= 0 ? piece.LinesFrom + file.CtrlZAt : -1;
+  CloseTextFile(file);
   Flush(piece.RowsOut);
 }
 
@@ -325,42 +260,47 @@ struct InOrder {
   CallAssembler Assembler;
   CallSink Sink;
   Output* Rows = nullptr;
-  DateCache Dates;          // the date cache of the pass in turn, for the date events
-  DateSigns ScratchDates;   // what the lines worked here tell of their dates, which the events told already
+  DateCache Dates;         // the date cache of the pass in turn, for the date events
+  DateSigns ScratchDates;  // what the lines worked here tell of their dates, which the events told already
   PeriodSeen ScratchPeriod;
+  TextFile Again;           // the reading of a piece's lines again
   std::uint64_t Lines = 0;  // of the pieces before
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
   std::int64_t CtrlZAt = -1;
 };
 
-// The lines of a piece from `from` (numbered `first` in it) to line `last` through the log's own assembler
-// and sink: the head, or the whole rest of a piece the worker's bookings cannot stand for.
+// The lines `first` to `last` of a piece through the log's own assembler and sink: the head, or the whole
+// rest of a piece that the worker's bookings cannot stand for. They are read again from the first.
 template <bool kStandardLayout>
-void WorkInOrder(InOrder& order, const Piece& piece, std::size_t from, std::uint64_t first,
+void WorkInOrder(InOrder& order, const PieceSource& source, const Piece& piece, std::uint64_t first,
                  std::uint64_t last) {
+  if (first > last) {
+    return;
+  }
   const PassOptions& options = *order.Options;
   const LogLayout& layout = options.Layout;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   // Whether a line counts depends on its date text alone; the dates were noted by the worker already.
-  PeriodSeen& seen = order.ScratchPeriod;
-  DateSigns& dates = order.ScratchDates;
   DateCache cache = DateCacheFor(layout);
   cache.DateText = kNoLineHoldsThis;
-  WalkLines(piece, from, first, [&](std::uint64_t number, std::string_view line, std::size_t) {
-    if (number > last) {
-      return false;
+  OpenPieceLines(source, piece, order.Again);
+  LineReader lines = ReadLines(order.Again);
+  for (std::uint64_t number = 1; number <= last && !AtEnd(lines); ++number) {
+    const std::string_view line = ReadLine(lines);
+    if (number < first) {
+      continue;
     }
-    const std::string_view dated =
-        FilterLogLine<kStandardLayout>(line, options.Period, seen, cache, dates, layout, number);
+    const std::string_view dated = FilterLogLine<kStandardLayout>(line, options.Period, order.ScratchPeriod,
+                                                                  cache, order.ScratchDates, layout, number);
     const Marker marker = MarkerOf(dated, text_column);
     if (marker != Marker::None) {
       if (const AssembledCall* call = FeedLine(order.Assembler, marker, dated, order.Lines + number)) {
         BookCall(order.Sink, *call);
       }
     }
-    return true;
-  });
+  }
+  CloseTextFile(order.Again);
 }
 
 std::uint64_t Moved(std::uint64_t line, std::uint64_t by) {
@@ -460,7 +400,7 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
 // A piece in log order: its dates noted, its head through the log's assembler, then the worker's bookings
 // where they stand, else the rest of the piece worked here. False once the log has ended in it.
 template <bool kStandardLayout>
-bool MergePiece(InOrder& order, const Piece& piece) {
+bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece) {
   if (piece.Error) {
     std::rethrow_exception(piece.Error);
   }
@@ -471,8 +411,7 @@ bool MergePiece(InOrder& order, const Piece& piece) {
   result.Period.LatestDate = std::max(result.Period.LatestDate, piece.Period.LatestDate);
   order.SawCarriageReturn = order.SawCarriageReturn || piece.SawCarriageReturn;
   order.SawLineFeed = order.SawLineFeed || piece.SawLineFeed;
-  WorkInOrder<kStandardLayout>(order, piece, piece.FirstLineAt, 1,
-                               piece.Completed ? piece.HeadLines : piece.Lines);
+  WorkInOrder<kStandardLayout>(order, source, piece, 1, piece.Completed ? piece.HeadLines : piece.Lines);
   if (piece.Completed) {
     // After a completed call both assemblers stand between calls; only an open host session can differ.
     const CallAssembler& here = order.Assembler;
@@ -480,7 +419,7 @@ bool MergePiece(InOrder& order, const Piece& piece) {
         here.Completed && !here.Online && here.InHostSession == piece.SessionAtHead &&
         (!here.InHostSession || here.SessionLine == Moved(piece.SessionLineAtHead, order.Lines));
     if (!same_state || !MergeBookings(order, piece)) {
-      WorkInOrder<kStandardLayout>(order, piece, piece.AfterHeadAt, piece.HeadLines + 1, piece.Lines);
+      WorkInOrder<kStandardLayout>(order, source, piece, piece.HeadLines + 1, piece.Lines);
     }
   }
   order.Lines += piece.Lines;
@@ -519,6 +458,16 @@ struct Pool {
   }
 };
 
+// A slot takes the next piece: its bytes, and nothing of the piece before it that the merge reads.
+void StartPiece(const PiecePlan& plan, const Pool& pool, std::size_t index, const PieceSource& source,
+                Piece& piece) {
+  piece.Begin = PieceBegin(plan, index);
+  piece.End = index + 1 < pool.Pieces ? PieceBegin(plan, index + 1) : source.Size;
+  piece.Completed = false;
+  piece.CtrlZAt = -1;
+  piece.Error = nullptr;
+}
+
 template <bool kStandardLayout>
 void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                const Output* call_rows, const PiecePlan& plan) {
@@ -537,12 +486,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
       index = pool.NextPiece++;
     }
     Piece& piece = *pool.Slots[index % pool.Slots.size()];
-    piece.Begin = PieceBegin(plan, index);
-    piece.End = index + 1 < pool.Pieces ? PieceBegin(plan, index + 1) : source.Size;
-    piece.Completed = false;
-    piece.TailAt = SIZE_MAX;
-    piece.CtrlZAt = -1;
-    piece.Error = nullptr;
+    StartPiece(plan, pool, index, source, piece);
     try {
       WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
     } catch (...) {
@@ -569,30 +513,22 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
     pool.Slots.push_back(std::make_unique<Piece>());
   }
   pool.DoneInSlot.assign(slots, SIZE_MAX);
-  if (getenv("FONCAL_T")) fprintf(stderr, "slots %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   try {
-    for (unsigned i = 0; i < threads; ++i) {
+    for (unsigned i = 0; i < threads && !plan.OnThisThread; ++i) {
       pool.Workers.emplace_back(RunWorker<kStandardLayout>, std::ref(pool), std::cref(source),
                                 std::cref(tariffs), std::cref(options), call_rows, std::cref(plan));
     }
   } catch (const std::system_error&) {
     // No more threads to be had: those started work on, or, with none, this thread works every piece.
   }
-  if (getenv("FONCAL_T")) fprintf(stderr, "threads %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   const bool alone = pool.Workers.empty();
   std::size_t freed = 0;  // slots freed since the workers were last woken
-  const auto t0 = std::chrono::steady_clock::now();
-  double waited = 0, merging = 0;
-  struct Report { double* w; double* m; std::chrono::steady_clock::time_point t0; ~Report() { if (getenv("FONCAL_T")) fprintf(stderr, "total %.1f wait %.1f merge %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), *w, *m); } } report{&waited, &merging, t0};
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     Piece& piece = *pool.Slots[index % slots];
     if (alone) {
-      piece = Piece{};
-      piece.Begin = PieceBegin(plan, index);
-      piece.End = index + 1 < pool.Pieces ? PieceBegin(plan, index + 1) : source.Size;
+      StartPiece(plan, pool, index, source, piece);
       WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
     } else {
-      const auto w0 = std::chrono::steady_clock::now();
       std::unique_lock<std::mutex> held(pool.Lock);
       if (pool.DoneInSlot[index % slots] != index && freed > 0 && pool.Waiting > 0) {
         // Before this thread waits, every slot it freed goes to a worker: else all could wait.
@@ -600,11 +536,8 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
         pool.WorkReady.notify_all();
       }
       pool.PieceDone.wait(held, [&] { return pool.DoneInSlot[index % slots] == index; });
-      waited += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     }
-    const auto m0 = std::chrono::steady_clock::now();
-    const bool goes_on = MergePiece<kStandardLayout>(order, piece);
-    merging += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m0).count();
+    const bool goes_on = MergePiece<kStandardLayout>(order, source, piece);
     // The slots freed go to waiting workers a quarter of the ring at a time: a wake-up is a system call,
     // dearer than the merge of a piece.
     bool wake = false;
@@ -657,7 +590,6 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   } else {
     RunPieces<false>(source, tariffs, options, call_rows, plan, order);
   }
-  if (getenv("FONCAL_T")) fprintf(stderr, "pooldone %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   if (const AssembledCall* call = FinishLog(order.Assembler, order.Lines)) {
     BookCall(order.Sink, *call);
   }
@@ -677,15 +609,12 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   facts.Lines = order.Lines;
   NoteFirstLines(facts.FirstBytes, source.Name, result.Signs);
   result.Files.push_back(std::move(facts));
-  if (getenv("FONCAL_T")) fprintf(stderr, "leave %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   return result;
 }
 
 PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
                              Output* call_rows) {
-  if (getenv("FONCAL_T")) fprintf(stderr, "enter %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   log.Ahead.reset();
-  if (getenv("FONCAL_T")) fprintf(stderr, "stopped %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());  // its reader thread has read a few blocks at most; the pieces are read at offsets
   PieceSource source;
   source.Fd = log.Fd;
   source.Size = log.OpenSize;
@@ -693,7 +622,8 @@ PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const Pa
   source.ErrorName = log.ErrorName;
   PiecePlan plan;
   plan.Threads = options.Threads;
-  if (getenv("FONCAL_PIECE")) plan.PieceSize = std::strtoul(getenv("FONCAL_PIECE"), nullptr, 10);
+  if (getenv("FONCAL_PIECE"))
+    plan.PieceSize = std::strtoul(getenv("FONCAL_PIECE"), nullptr, 10);
   return ParsePieces(source, tariffs, options, call_rows, plan);
 }
 

@@ -51,6 +51,7 @@ struct PieceSource {
 // kMostThreads), and where the pieces begin after the first, ascending, or every PieceSize bytes.
 struct PiecePlan {
   unsigned Threads = 0;
+  bool OnThisThread = false;  // no pool: each piece worked in turn by the caller, as when no thread starts
   std::size_t PieceSize = kPieceSize;
   std::vector<std::int64_t> Cuts;
 };

@@ -18,8 +18,10 @@ constexpr std::size_t kSmallBlock = 64 * 1024;
 // reader thread.
 void StartReading(TextFile& file, const std::string& name, std::size_t block_size) {
   file.Name = name;
-  file.BlockBytes = block_size;
-  if (block_size > 0) {
+  if (block_size > 0 && file.Block && file.BlockBytes == block_size) {
+    // The blocks of the last opening, used again: a scan past the end of the bytes read meets bytes of an
+    // earlier block, never memory nobody wrote.
+  } else if (block_size > 0) {
     // Zeroed, so that a scan past the end of the bytes read never looks at memory nobody wrote.
     file.Block.reset(new (std::align_val_t{kBlockAlignment}) char[block_size + kScanWidth]());
     file.Crs.reset(new std::uint32_t[block_size + kIndexSlack]);
@@ -27,6 +29,7 @@ void StartReading(TextFile& file, const std::string& name, std::size_t block_siz
     file.Block.reset();
     file.Crs.reset();
   }
+  file.BlockBytes = block_size;
   file.SourceDone = false;
   file.SawCarriageReturn = false;
   file.SawLineFeed = false;
@@ -40,7 +43,18 @@ SourceBlock ReadPlainBlock(TextFile& file) {
   SourceBlock block;
   block.Bytes = file.Block.get();
   block.Crs = file.Crs.get();
-  if (file.Fd >= 0) {
+  if (file.Fd >= 0 && file.RangeNext >= 0) {
+    const auto left = static_cast<std::size_t>(file.OpenSize - static_cast<std::int64_t>(file.SourceRead));
+    const long got =
+        left == 0 ? 0
+                  : ReadBytesAt(file.Fd, file.Block.get(), std::min(file.BlockBytes, left), file.RangeNext);
+    if (got < 0) {
+      block.ReadFailed = true;
+      return block;
+    }
+    block.Read = static_cast<std::size_t>(got);
+    file.RangeNext += got;
+  } else if (file.Fd >= 0) {
     const long got = ReadBytes(file.Fd, file.Block.get(), file.BlockBytes);
     if (got < 0) {
       block.ReadFailed = true;
@@ -259,6 +273,19 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
   return true;
 }
 
+void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t length, const std::string& name,
+                   const std::string& error_name) {
+  CloseTextFile(file);
+  file.ErrorName = error_name;
+  file.Fd = fd;
+  file.BorrowedFd = true;
+  file.Memory = {};
+  file.RangeNext = offset;
+  file.OpenPosition = offset;
+  file.OpenSize = length;
+  StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
+}
+
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name) {
   CloseTextFile(file);
   file.ErrorName = name;
@@ -270,7 +297,11 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
 
 void CloseTextFile(TextFile& file) {
   file.Ahead.reset();  // stops and joins the reader thread before its descriptor closes
-  CloseFile(file.Fd);
+  if (!file.BorrowedFd) {
+    CloseFile(file.Fd);
+  }
+  file.BorrowedFd = false;
+  file.RangeNext = -1;
   file.Fd = -1;
   file.OpenSize = -1;
   file.OpenPosition = -1;

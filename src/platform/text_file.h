@@ -54,6 +54,10 @@ struct TextFile {
   std::int64_t OpenSize = -1;
   std::int64_t OpenPosition = -1;
 
+  // A range of a file whose descriptor another holds (OpenTextRange): the place of the next block, or -1.
+  std::int64_t RangeNext = -1;
+  bool BorrowedFd = false;  // not closed with this file
+
   std::size_t BlockSize = kDefaultBlockSize;  // set before the file is opened
   bool MayReadAhead = true;                   // a large regular file may be read on a thread of its own
 
@@ -120,6 +124,13 @@ void OpenLogFile(TextFile& file, const LogName& name);
 
 // What the reading of the file showed (file_facts.h), once it is read through.
 FileFacts FactsOf(const TextFile& file);
+
+// Reads `length` bytes of an open regular file from `offset` as a file of their own, at offsets, so that
+// several threads may each read a range of one file; the descriptor stays its holder's. Fewer bytes than
+// `length` there is a failure to read, as for a file that shrank. The blocks of an earlier opening of the
+// same TextFile are used again.
+void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t length, const std::string& name,
+                   const std::string& error_name);
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);

@@ -1,0 +1,200 @@
+#include "log/piece_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/pass_agreement.h"
+
+namespace foncal {
+namespace {
+
+using testing_support::PassInPieces;
+using testing_support::PassInTurn;
+
+std::string L(const std::string& date, const std::string& text) {
+  return "10:15:02  " + date + "  " + text;
+}
+
+// A log with every way of writing a line that the reading rules name, and every stretch of a call the
+// assembler knows, so that a cut anywhere falls on one of them.
+std::string Fixture() {
+  std::string log;
+  const auto add = [&](const std::string& line, const char* end = "\r\n") {
+    log += line;
+    log += end;
+  };
+  add(L("13-03-95", "QModem 4.51 started"));
+  add(L("14-03-95", "Connected With  : SAMPLE BBS"));
+  add(L("14-03-95", "++ Phone Number : 555-0100"));
+  add(L("14-03-95", "++ Comm Speed   : 2400-N81"));
+  add(L("14-03-95", "Online"));
+  add(L("14-03-95", "Elapsed Online 00:26:26"));
+  add(L("14-03-95", "Connected With  : OTHER BBS"), "\r");  // a CR alone
+  add(L("14-03-95", "++ Comm Speed   : 9600-8-N-1\nstill the same line"));
+  add(L("14-03-95", "Online Timer Started"), "\r\n\n");  // a LF that begins the next line
+  add(L("14-03-95", "Connected With  : NEXT BBS"));      // a call cut: no "Elapsed Online"
+  add(L("14-03-95", "Online"));
+  add(L("15-03-95", "Elapsed Online 00:03:10"));
+  add(L("15-03-95", std::string(300, 'x')));  // longer than a line is kept
+  add("");
+  add("short");
+  add(L("15-03-95", "Elapsed Online 00:01:00"));  // before any "Online"
+  add(L("15-03-95", "********** HOST STARTED **********"));
+  add(L("15-03-95", "Online"));
+  add(L("15-03-95", "Elapsed Online 00:10:00"));
+  add(L("15-03-95", "*********** HOST ENDED ***********"));
+  add(L("16-03-95", "********** HOST STARTED **********"));  // two callers, and no HOST ENDED
+  add(L("16-03-95", "Online"));
+  add(L("16-03-95", "Elapsed Online 00:04:00"));
+  add(L("16-03-95", "Online"));
+  add(L("16-03-95", "Elapsed Online 00:07:00"));
+  add(L("16-03-95", "Connected With  : SAMPLE BBS"));  // ends the session
+  add(L("16-03-95", "Online"));
+  add(L("16-03-95", "********** HOST STARTED **********"));  // within a call: a host-mode call
+  add(L("16-03-95", "Elapsed Online 00:20:00"));
+  add(L("31-02-95", "Connected With  : NO DAY BBS"));  // no real day, then a month above 12
+  add(L("31-02-95", "Online"));
+  add(L("05-14-95", "Elapsed Online 00:02:00"));
+  add("10:15:02  17/03/95  Connected With  : UNDATED BBS");
+  add(L("17-03-95", "Connected With  : SAMPLE BBS"));
+  add(L("17-03-95", "Online"));
+  add(L("17-03-95", "Elapsed Online 00:05:05"));
+  return log;
+}
+
+// The fixture in the ways a log ends: with the last line's CR LF, without it, at a Ctrl-Z with more after
+// it, and written with line feeds alone.
+std::vector<std::string> Fixtures() {
+  const std::string log = Fixture();
+  std::string line_feeds = log;
+  std::erase(line_feeds, '\r');
+  return {log, log.substr(0, log.size() - 2),
+          log.substr(0, log.size() / 2) + "\x1A" + log.substr(log.size() / 2), line_feeds, log + "\x1A"};
+}
+
+struct Options {
+  const char* Name;
+  PassOptions Pass;
+  bool Rows;
+};
+
+std::vector<Options> OptionSets() {
+  std::vector<Options> sets(4);
+  sets[0].Name = "plain";
+  sets[1].Name = "host sessions";
+  sets[1].Pass.HostSessions = true;
+  sets[2].Name = "a period";
+  sets[2].Pass.Period = {PackDate(15, 3, 1995), PackDate(16, 3, 1995)};
+  sets[3].Name = "months and the list of calls";
+  sets[3].Pass.Monthly = true;
+  sets[3].Rows = true;
+  return sets;
+}
+
+TariffState Tariffs() {
+  TariffState tariffs;
+  tariffs.DefaultTariff = {0.12, 3, 1};
+  return tariffs;
+}
+
+void ExpectSameAsInTurn(const std::string& log, const Options& options, const PiecePlan& plan,
+                        const testing_support::PassOutcome& in_turn, const std::string& what) {
+  const auto pieces = PassInPieces(log, Tariffs(), options.Pass, options.Rows, plan);
+  ASSERT_EQ(pieces.Described, in_turn.Described) << options.Name << ", " << what;
+  ASSERT_EQ(pieces.Rows, in_turn.Rows) << options.Name << ", " << what;
+}
+
+TEST(ParsePieces, GivesWhatThePassInTurnGivesWhereverThePiecesAreCut) {
+  const std::vector<std::string> fixtures = Fixtures();
+  for (std::size_t kind = 0; kind < fixtures.size(); ++kind) {
+    const std::string& log = fixtures[kind];
+    // Every cut of the whole log and of the one with a Ctrl-Z in it; of the others, which differ at one
+    // place, every fifth.
+    const std::size_t step = kind == 0 || kind == 2 ? 1 : 5;
+    for (const Options& options : OptionSets()) {
+      const auto in_turn = PassInTurn(log, Tariffs(), options.Pass, options.Rows);
+      // Where a piece is cut is the same on any thread: this one works them all, which is quicker.
+      PiecePlan plan;
+      plan.OnThisThread = true;
+      for (std::size_t cut = 1; cut < log.size(); cut += step) {
+        plan.Cuts = {static_cast<std::int64_t>(cut)};
+        ExpectSameAsInTurn(log, options, plan, in_turn, "cut at " + std::to_string(cut));
+      }
+      plan.Cuts.clear();
+      plan.OnThisThread = false;
+      plan.Threads = 3;
+      for (const std::size_t size : {1, 2, 3, 7, 64}) {
+        plan.PieceSize = size;
+        ExpectSameAsInTurn(log, options, plan, in_turn, "pieces of " + std::to_string(size));
+      }
+    }
+  }
+}
+
+// Logs of many pieces: more BBSes than the table has slots, so that a worker's own table fills and a merge
+// finds no slot, and the examples; cut at random, on a few threads.
+TEST(ParsePieces, GivesWhatThePassInTurnGivesOnLargeLogsCutAtRandom) {
+  std::string many;
+  for (int i = 0; i < 230; ++i) {
+    const std::string date = (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-04-95";
+    many += L(date, "Connected With  : BBS " + std::to_string(i % 210)) + "\r\n" +
+            L(date, "++ Comm Speed   : 2400-N81") + "\r\n" + L(date, "Online") + "\r\n" +
+            L(date, "Elapsed Online 00:0" + std::to_string(i % 10) + ":30") + "\r\n";
+  }
+  std::vector<std::string> logs = {many, many + Fixture() + many};
+  for (const char* example : {"/examples/QMODEM.LOG", "/examples/qmodem45/QMODEM.LOG"}) {
+    logs.push_back(testing_support::ReadAll(std::string(FONCAL_SOURCE_DIR) + example));
+  }
+  std::mt19937 random(20261225);
+  for (const std::string& log : logs) {
+    for (const Options& options : OptionSets()) {
+      const auto in_turn = PassInTurn(log, Tariffs(), options.Pass, options.Rows);
+      for (int round = 0; round < 20; ++round) {
+        PiecePlan plan;
+        plan.Threads = 1 + round % 4;
+        std::uniform_int_distribution<std::int64_t> at(1, static_cast<std::int64_t>(log.size()) - 1);
+        for (int i = round % 40; i >= 0; --i) {
+          plan.Cuts.push_back(at(random));
+        }
+        std::sort(plan.Cuts.begin(), plan.Cuts.end());
+        plan.Cuts.erase(std::unique(plan.Cuts.begin(), plan.Cuts.end()), plan.Cuts.end());
+        ExpectSameAsInTurn(log, options, plan, in_turn, "round " + std::to_string(round));
+      }
+    }
+  }
+}
+
+// A file that is shorter than it was when it was opened fails as one that cannot be read, whichever piece
+// meets its end, and every thread is joined before the failure leaves.
+TEST(ParsePieces, AFileThatShrankCannotBeRead) {
+  testing_support::TempDir dir;
+  const std::string log = Fixture();
+  dir.Write("QMODEM.LOG", log);
+  TextFile file;
+  ASSERT_TRUE(OpenTextFile(file, dir.File("QMODEM.LOG"), "QMODEM.LOG"));
+  PieceSource source;
+  source.Fd = file.Fd;
+  source.Size = static_cast<std::int64_t>(log.size()) * 3;  // as it was when it was opened
+  source.Name = source.ErrorName = "QMODEM.LOG";
+  PiecePlan plan;
+  plan.PieceSize = 256;
+  plan.Threads = 3;
+  const TariffState tariffs = Tariffs();
+  try {
+    ParsePieces(source, tariffs, PassOptions{}, nullptr, plan);
+    FAIL() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.ExitCode, 1);
+    EXPECT_NE(failure.Line.find("cannot be read"), std::string::npos) << failure.Line;
+  }
+}
+
+}  // namespace
+}  // namespace foncal
