@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -506,9 +505,8 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   Pool pool;
   pool.Pieces = PieceCount(source, plan);
   const unsigned threads = PoolThreads(plan.Threads);
-  // Two pieces in flight for each worker, and no more than 24 MiB of them.
-  const std::size_t slots =
-      std::clamp<std::size_t>(2 * threads, 2, 24 * kPieceSize / std::max<std::size_t>(plan.PieceSize, 1));
+  // Two pieces in flight for each worker: a slot holds a piece's results, not its bytes.
+  const std::size_t slots = 2 * std::size_t{threads};
   for (std::size_t i = 0; i < slots; ++i) {
     pool.Slots.push_back(std::make_unique<Piece>());
   }
@@ -622,8 +620,6 @@ PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const Pa
   source.ErrorName = log.ErrorName;
   PiecePlan plan;
   plan.Threads = options.Threads;
-  if (getenv("FONCAL_PIECE"))
-    plan.PieceSize = std::strtoul(getenv("FONCAL_PIECE"), nullptr, 10);
   return ParsePieces(source, tariffs, options, call_rows, plan);
 }
 

@@ -1,6 +1,6 @@
 // The pass over a large log file on several threads, in pieces, with the result of the pass in turn.
 //
-// The log's bytes are cut into pieces of about 1 MiB. A piece's lines are those that begin within it: the
+// The log's bytes are cut into pieces of 2 MiB. A piece's lines are those that begin within it: the
 // first begins after the first CR of the piece (and one LF after it), unless a line begins right at its
 // start, and the last one is finished from the bytes after the piece, so that every line, the 255-character
 // cut and a line feed after a CR read as the log's reading rules say; the first Ctrl-Z ends the log, and the
@@ -33,7 +33,9 @@
 
 namespace foncal {
 
-constexpr std::size_t kPieceSize = 1024 * 1024;
+// Pieces of 2 MiB: measured on 1 GiB and 400 MB logs against 1 and 4 MiB, the fewest seams for the stage
+// in order that still leave every thread busy to the end.
+constexpr std::size_t kPieceSize = 2 * 1024 * 1024;
 
 // A log below this size is read in turn: a pool is not worth starting for it.
 constexpr std::int64_t kSmallestLogForPieces = 16 * 1024 * 1024;
