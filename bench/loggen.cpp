@@ -1,11 +1,15 @@
 // foncal-loggen: writes a large, realistic QModem call log and a matching tariff file, the same bytes for
 // the same seed, for benchmarks and stress runs.
 //
-//   foncal-loggen SEED BYTES LOG TARIFFS
+//   foncal-loggen SEED BYTES LOG TARIFFS [varied]
 //
 // The log has calls to many BBSes at every speed (and at speeds the report does not know), host-mode
 // sessions, downloads and messages between the markers, undated lines, calls cut off by a crash, and now and
 // then a line of several hundred characters. Lines end with CR LF, as QModem wrote them.
+//
+// "varied" writes a log of other statistics, the way QModem 4.5 writes one: calls at random times of day to
+// a few hundred boards, speeds as 9600-8-N-1, one call in thirty cut off without its "Elapsed Online" line,
+// and host sessions of one to three callers, some without HOST ENDED.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -164,6 +168,56 @@ void WriteSession(Writer& out, Clock& clock, Random& random) {
   clock.Advance(600 + static_cast<int>(random.Below(20000)));
 }
 
+// A board of the varied log: one of the named ones, or one of a few hundred more.
+std::string VariedName(Random& random) {
+  const unsigned pick = random.Below(400);
+  return pick < static_cast<unsigned>(kBbsCount) ? kBbsNames[pick] : "Board No. " + std::to_string(pick);
+}
+
+void WriteVariedSession(Writer& out, Clock& clock, Random& random) {
+  // The next call at a random time of day, today or on one of the next days.
+  const int at = static_cast<int>(random.Below(86400));
+  clock.Advance((at > clock.seconds ? at - clock.seconds : 86400 - clock.seconds + at) +
+                86400 * static_cast<int>(random.Below(2)));
+  if (random.Below(40) == 0) {
+    out.Line(clock, "********** HOST STARTED **********");
+    for (unsigned caller = 1 + random.Below(3); caller > 0; --caller) {
+      clock.Advance(300 + static_cast<int>(random.Below(3000)));
+      const int online = 60 + static_cast<int>(random.Below(2400));
+      out.Line(clock, "Online Timer Started");
+      clock.Advance(20);
+      out.Line(clock, "@HOST CALLER > SOME CALLER");
+      clock.Advance(online - 20);
+      out.Line(clock, Elapsed(online));
+    }
+    if (random.Below(4) != 0) {  // else a remote shutdown: no HOST ENDED
+      out.Line(clock, "*********** HOST ENDED ***********");
+    }
+    return;
+  }
+  const std::string name = VariedName(random);
+  static const char* const speeds[] = {"2400-8-N-1",  "9600-8-N-1", "14400-8-N-1",
+                                       "19200-8-N-1", "1200-8-N-1", "38400-8-N-1"};
+  out.Line(clock, "Connected With  : " + name);
+  out.Line(clock, "++ Phone Number : 555-" + std::to_string(1000 + random.Below(9000)));
+  out.Line(clock, std::string("++ Comm Speed   : ") + speeds[random.Below(6)]);
+  clock.Advance(2);
+  out.Line(clock, "Online Timer Started");
+  const int online = 30 + static_cast<int>(random.Below(5400));
+  if (random.Below(3) == 0) {
+    clock.Advance(online / 3);
+    out.Line(clock, "Download File");
+    out.Line(clock, "++ Protocol     : Zmodem");
+    out.Line(clock, std::string("++ File         : ") + kFiles[random.Below(8)]);
+  }
+  if (random.Below(30) == 0) {
+    return;  // carrier lost and QModem gone: no "Elapsed Online"
+  }
+  clock.Advance(online - online / 3);
+  out.Line(clock, "Hangup Command entered");
+  out.Line(clock, Elapsed(online));
+}
+
 void WriteTariffs(std::FILE* file) {
   std::fputs("; Tariffs: name, price of one charge, minutes per charge, units per charge\r\n", file);
   for (int i = 0; i < 50; ++i) {
@@ -180,8 +234,9 @@ void WriteTariffs(std::FILE* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: foncal-loggen SEED BYTES LOG TARIFFS\n");
+  const bool varied = argc == 6 && std::string(argv[5]) == "varied";
+  if (argc != 5 && !varied) {
+    std::fprintf(stderr, "usage: foncal-loggen SEED BYTES LOG TARIFFS [varied]\n");
     return 2;
   }
   Random random{std::strtoull(argv[1], nullptr, 10)};
@@ -198,7 +253,11 @@ int main(int argc, char** argv) {
     Writer out(log);
     Clock clock;
     while (out.Written() < target) {
-      WriteSession(out, clock, random);
+      if (varied) {
+        WriteVariedSession(out, clock, random);
+      } else {
+        WriteSession(out, clock, random);
+      }
     }
   }
   return std::fclose(log) == 0 ? 0 : 1;

@@ -16,8 +16,13 @@ std::size_t NameHash(std::string_view name) {
   if (name.size() > 8) {
     std::memcpy(&tail, name.data() + name.size() - 8, 8);
   }
-  const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ name.size();
-  return static_cast<std::size_t>((mixed ^ (mixed >> 29)) % kIndexSize);
+  // Every byte of the two words counts in the place: names that differ only in their last characters
+  // ("Board No. 203", "Board No. 144") do not all fall on one place and probe past each other.
+  std::uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ name.size();
+  mixed ^= mixed >> 32;
+  mixed *= 0xD6E8FEB86659FD93u;
+  mixed ^= mixed >> 32;
+  return static_cast<std::size_t>(mixed % kIndexSize);
 }
 
 // A record takes its tariff once, when it is set up.

@@ -30,20 +30,44 @@ struct DateEvent {
 };
 constexpr std::uint16_t kNoText = 0xFFFF;
 
-// The date events of a piece, and the few texts the notes can need of them: the first lines of the log
-// (the first 32 dated ones, one more for the one the cache may pass over) and where its lines stop reading
-// as dated (the first two undated ones, and the first two after a dated one).
+// An undated line among the date events after the first one the cache keys, with the dated ones before it.
+struct UndatedEvent {
+  std::uint64_t DatedBefore = 0;
+  std::uint32_t Line = 0;
+  std::uint16_t Text = kNoText;
+};
+
+// The date events of a piece. Up to the first one that the date cache keys, which the pass in turn may have
+// passed over, each is kept whole; after it the pass in turn looks at just what the worker looked at, so the
+// dated ones are kept only as counts and bounds, with the first texts the samples can need, and the undated
+// ones, which tell where the lines stop reading as dated, in order with the count of dated ones before each.
 struct DateEventLog {
-  std::vector<DateEvent> Events;
+  std::vector<DateEvent> Front;
+  bool FrontDone = false;
+  std::uint64_t Dated = 0;
+  std::uint64_t NotReal = 0;
+  bool MonthAbove12 = false;
+  bool DayAbove12 = false;
+  PackedDate FirstDay = 0xFFFF;
+  PackedDate LastDay = 0;
+  std::vector<std::uint16_t> SampleTexts;  // of the first dated ones after the front
+  std::vector<UndatedEvent> Undated;
+  bool UndatedAfterDatedSeen = false;
+  bool Keyed = false;  // a line after the front was keyed: the cache stands at its key after the piece
+  std::uint64_t LastKey = 0;
+  std::uint16_t LastTail = 0;
   std::vector<LineText> Texts;
   std::size_t KeyAt = 0;  // where the cache keys a line, and from what length
   std::size_t KeyedLength = 0;
   bool KeyWide = false;
-  std::uint32_t DatedKept = 0;
+  std::uint32_t DatedKept = 0;  // of the front, as texts
   std::uint32_t UndatedKept = 0;
   std::uint32_t UndatedAfterDatedKept = 0;
   bool SawDated = false;
 };
+
+// Empties the log for the next piece, its room kept; `cache` says where lines are keyed.
+void StartDateEvents(DateEventLog& log, std::size_t key_at, std::size_t keyed_length, bool key_wide);
 
 // What the dates read tell, apart from the period: a month above 12 with a day of at most 12, or the other
 // way round, which tells whether the fields were read in the wrong order; how many were no real day at all,

@@ -27,6 +27,7 @@ constexpr char kLf = '\n';
 constexpr std::size_t kProbe = 4096;
 // A piece is read in blocks of this size, which stay in the processor's cache while their lines are worked.
 constexpr std::size_t kPieceBlock = 128 * 1024;
+constexpr std::size_t kHeadBlock = 4096;
 // No line holds a CR, so a date cache whose text is all CRs meets every line's date text as a new one: a
 // worker looks at its piece's first date text whatever the one before it was, and the stage in order
 // decides whether the pass in turn would have (ReplayDateEvents).
@@ -61,6 +62,25 @@ struct Piece {
   DateSigns Dates;
   DateEventLog Events;
   std::exception_ptr Error;
+  // The log's table once it is full, as the piece was taken: a name it does not hold goes to "Others".
+  std::shared_ptr<const BbsState> FullTable;
+  bool Overflowed = false;
+  // Before the log's table is full, each booked call, for the merge to book again to "Others" the calls to
+  // a BBS that finds the table full.
+  struct BookedCall {
+    std::uint8_t Slot;
+    std::int32_t Seconds;
+    MonthKey Month;
+  };
+  std::vector<BookedCall> Calls;
+  // Calls to BBSes the worker's own table had no slot left for, in log order, booked by the merge.
+  struct UnslottedCall {
+    FixedText<kNameCapacity> Name;
+    FixedText<kPhoneCapacity> Phone;
+    std::int32_t Seconds;
+    MonthKey Month;
+  };
+  std::vector<UnslottedCall> Unslotted;
 };
 
 std::int64_t PieceBegin(const PiecePlan& plan, std::size_t index) {
@@ -157,9 +177,9 @@ void FindLines(const PieceSource& source, Piece& piece) {
       ends_at_end ? piece.End : std::min(FindCarriageReturn(source, piece.End, source.Size) + 1, source.Size);
 }
 
-// Opens the reading of the piece's lines, as a file of their own.
-void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lines) {
-  lines.BlockSize = kPieceBlock;
+// Opens the reading of the piece's lines, as a file of their own, in blocks of `block_size`.
+void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lines, std::size_t block_size) {
+  lines.BlockSize = block_size;
   if (source.Fd >= 0) {
     OpenTextRange(lines, source.Fd, piece.LinesFrom, piece.LinesTo - piece.LinesFrom, source.Name,
                   source.ErrorName);
@@ -182,6 +202,42 @@ void ResetCallNotes(LogSigns& notes) {
   notes.OnlineAtEndLine = 0;
 }
 
+// Books a call of a piece after its head. Once the log's table is full its names no longer change, and a
+// call to a BBS it does not hold is booked to "Others", as the pass in turn books it: as a call without a
+// name, which is booked there under the same tariff and listed as "Others" with its phone.
+void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
+  const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
+  // A name the worker has booked already is one the log's table holds: only a new one is looked up there.
+  const bool new_here = named && FindBbs(piece.Bbs, call.Call.Name.View()) == 0;
+  if (new_here && piece.FullTable && FindBbs(*piece.FullTable, call.Call.Name.View()) == 0) {
+    AssembledCall to_others = call;
+    to_others.Call.Name.Assign({});
+    BookCall(sink, to_others);
+    return;
+  }
+  // A name the worker's own table has no slot left for may still have one in the log's table: the call is
+  // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
+  if (new_here && piece.Bbs.BbsCount >= kLastSlot) {
+    if (sink.Rows != nullptr) {
+      piece.Overflowed = true;
+      BookCall(sink, call);
+      return;
+    }
+    piece.Speeds.SpeedCounts[call.SpeedIndex] += 1;
+    piece.Unslotted.push_back({call.Call.Name, call.Call.Phone, call.Call.Seconds,
+                               call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+    return;
+  }
+  BookCall(sink, call);
+  if (!piece.FullTable) {
+    const std::uint8_t slot = call.Call.HostMode       ? kHostModeSlot
+                              : call.Call.Name.Empty() ? kOthersSlot
+                                                       : FindBbs(piece.Bbs, call.Call.Name.View());
+    piece.Calls.push_back(
+        {slot, call.Call.Seconds, call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+  }
+}
+
 // The worker's part: the piece's lines through a fresh assembler; after the head, booked.
 template <bool kStandardLayout>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
@@ -192,18 +248,14 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   // A slot's piece starts afresh; only what the worker writes is reset, for a slot is used many times.
   DateCache dates = DateCacheFor(layout);
   dates.DateText = kNoLineHoldsThis;
-  piece.Events.Events.clear();
-  piece.Events.Texts.clear();
-  piece.Events.KeyAt = dates.At;
-  piece.Events.KeyedLength = dates.KeyedLength;
-  piece.Events.KeyWide = dates.Wide;
-  piece.Events.DatedKept = piece.Events.UndatedKept = piece.Events.UndatedAfterDatedKept = 0;
-  piece.Events.SawDated = false;
+  StartDateEvents(piece.Events, dates.At, dates.KeyedLength, dates.Wide);
   piece.Dates.Events = &piece.Events;  // the dates go there alone
   piece.Period = PeriodSeen{};
   ResetCallNotes(piece.Notes);
   piece.Speeds = SpeedTally{};
   piece.Months.Figures.clear();
+  piece.Calls.clear();
+  piece.Unslotted.clear();
   piece.Rows.clear();
   ResetBbsTable(piece.Bbs, tariffs);
   piece.RowsOut.Used = 0;
@@ -220,7 +272,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
                 options.Monthly ? &piece.Months : nullptr};
   // The blocks of the worker's reader stay with its thread, from piece to piece.
   static thread_local TextFile file;
-  OpenPieceLines(source, piece, file);
+  OpenPieceLines(source, piece, file, kPieceBlock);
   LineReader lines = ReadLines(file);
   std::uint64_t number = 0;
   while (!AtEnd(lines)) {
@@ -233,7 +285,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
     }
     if (const AssembledCall* call = FeedLine(piece.Assembler, marker, dated, number)) {
       if (piece.Completed) {
-        BookCall(sink, *call);
+        BookCallOfPiece(sink, piece, *call);
       } else {
         // What the head noted is noted again in log order; from here on the worker's notes stand.
         piece.Completed = true;
@@ -283,7 +335,8 @@ void WorkInOrder(InOrder& order, const PieceSource& source, const Piece& piece, 
   // Whether a line counts depends on its date text alone; the dates were noted by the worker already.
   DateCache cache = DateCacheFor(layout);
   cache.DateText = kNoLineHoldsThis;
-  OpenPieceLines(source, piece, order.Again);
+  // The head is a few lines: small blocks, so that it costs little more than its own bytes.
+  OpenPieceLines(source, piece, order.Again, kHeadBlock);
   LineReader lines = ReadLines(order.Again);
   for (std::uint64_t number = 1; number <= last && !AtEnd(lines); ++number) {
     const std::string_view line = ReadLine(lines);
@@ -311,41 +364,86 @@ std::uint64_t Moved(std::uint64_t line, std::uint64_t by) {
 // nothing merged, where they do not.
 bool MergeBookings(InOrder& order, const Piece& piece) {
   BbsState& bbs = order.Result->Bbs;
-  if (piece.Bbs.BbsCount >= kLastSlot) {
-    return false;  // the worker's own table filled: a call may have gone to "Others" that has a slot here
+  if (piece.Overflowed) {
+    return false;  // a call went to the worker's "Others" that may have a slot here
   }
-  std::size_t new_names = 0;
-  for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount; ++slot) {
-    new_names += FindBbs(bbs, piece.Bbs.BbsTable[slot].Name.View()) == 0 ? 1 : 0;
-  }
-  if (bbs.BbsCount + new_names > kLastSlot) {
-    return false;  // one of them would have gone to "Others", its rows with it
-  }
+  // The worker's BBSes in the order it met them: each finds its slot, takes a new one, or, once the table is
+  // full, goes to "Others", as in the pass in turn.
   std::array<std::uint8_t, kTableSlots> slots{};
   slots[kOthersSlot] = kOthersSlot;
   slots[kHostModeSlot] = kHostModeSlot;
+  bool any_spilled = false;
+  std::size_t new_names = 0;
+  for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount && !any_spilled; ++slot) {
+    if (FindBbs(bbs, piece.Bbs.BbsTable[slot].Name.View()) == 0) {
+      any_spilled = bbs.BbsCount + ++new_names > kLastSlot;
+    }
+  }
+  // Calls to "Others" are listed as such, and charged at its tariff, call by call: rows written as the
+  // worker wrote them cannot stand, and only the calls kept before the table was full can be charged again.
+  if (any_spilled && (order.Rows != nullptr || piece.FullTable)) {
+    return false;
+  }
+  std::array<bool, kTableSlots> spilled{};
   for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount; ++slot) {
     const BbsRecord& record = piece.Bbs.BbsTable[slot];
     std::uint8_t found = FindBbs(bbs, record.Name.View());
-    if (found == 0) {
+    if (found == 0 && bbs.BbsCount < kLastSlot) {
       CallRecord first;
       first.Name = record.Name;
       first.Phone = record.Phone;
       found = AddBbs(bbs, first, Tariff{record.Cost, record.Period, record.UnitsPerCharge});
     }
-    slots[slot] = found;
+    spilled[slot] = found == 0;
+    slots[slot] = found;  // 0, "Others", for a BBS the full table has no slot for
   }
   for (std::size_t slot = 0; slot <= piece.Bbs.BbsCount; ++slot) {
+    if (spilled[slot]) {
+      continue;
+    }
     const BbsRecord& from = piece.Bbs.BbsTable[slot];
     BbsRecord& into = bbs.BbsTable[slots[slot]];
     into.TimesCalled += from.TimesCalled;
     into.Seconds += from.Seconds;
     into.Units = SaturatingAdd(into.Units, from.Units);
   }
+  BbsRecord& others = bbs.BbsTable[kOthersSlot];
+  for (const Piece::BookedCall& call : piece.Calls) {
+    if (!spilled[call.Slot]) {
+      continue;
+    }
+    const std::uint64_t units = ChargeUnits(call.Seconds, others.Period, others.Cost, others.UnitsPerCharge);
+    others.TimesCalled += 1;
+    others.Seconds += call.Seconds;
+    others.Units = SaturatingAdd(others.Units, units);
+    if (order.Options->Monthly) {
+      MonthFigures& figures = order.Result->Months.Figures[{call.Month, kOthersSlot}];
+      figures.TimesCalled += 1;
+      figures.Seconds += call.Seconds;
+      figures.Units = SaturatingAdd(figures.Units, units);
+    }
+  }
+  // Then the calls the worker had no slot for, in turn, as ChargeCall books them.
+  for (const Piece::UnslottedCall& call : piece.Unslotted) {
+    CallRecord record;
+    record.Name = call.Name;
+    record.Phone = call.Phone;
+    record.Seconds = call.Seconds;
+    const CallBooking booking = ChargeCall(bbs, *order.Sink.Tariffs, record);
+    if (order.Options->Monthly) {
+      MonthFigures& figures = order.Result->Months.Figures[{call.Month, booking.Slot}];
+      figures.TimesCalled += 1;
+      figures.Seconds += call.Seconds;
+      figures.Units = SaturatingAdd(figures.Units, booking.Units);
+    }
+  }
   for (std::size_t speed = 0; speed < kSpeedCount; ++speed) {
     order.Result->Speeds.SpeedCounts[speed] += piece.Speeds.SpeedCounts[speed];
   }
   for (const auto& [key, figures] : piece.Months.Figures) {
+    if (spilled[key.second]) {
+      continue;
+    }
     MonthFigures& into = order.Result->Months.Figures[{key.first, slots[key.second]}];
     into.TimesCalled += figures.TimesCalled;
     into.Seconds += figures.Seconds;
@@ -443,6 +541,7 @@ struct Pool {
   std::size_t Merged = 0;
   std::size_t Waiting = 0;  // workers waiting for a slot
   bool Stop = false;
+  std::shared_ptr<const BbsState> FullTable;  // the log's table, once it is full
   std::vector<std::thread> Workers;
 
   ~Pool() {
@@ -463,6 +562,7 @@ void StartPiece(const PiecePlan& plan, const Pool& pool, std::size_t index, cons
   piece.Begin = PieceBegin(plan, index);
   piece.End = index + 1 < pool.Pieces ? PieceBegin(plan, index + 1) : source.Size;
   piece.Completed = false;
+  piece.Overflowed = false;
   piece.CtrlZAt = -1;
   piece.Error = nullptr;
 }
@@ -483,6 +583,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
         return;
       }
       index = pool.NextPiece++;
+      pool.Slots[index % pool.Slots.size()]->FullTable = pool.FullTable;
     }
     Piece& piece = *pool.Slots[index % pool.Slots.size()];
     StartPiece(plan, pool, index, source, piece);
@@ -524,6 +625,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     Piece& piece = *pool.Slots[index % slots];
     if (alone) {
+      piece.FullTable = pool.FullTable;
       StartPiece(plan, pool, index, source, piece);
       WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
     } else {
@@ -544,6 +646,9 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       pool.DoneInSlot[index % slots] = SIZE_MAX;
       pool.Merged = index + 1;
       ++freed;
+      if (!pool.FullTable && order.Result->Bbs.BbsCount >= kLastSlot) {
+        pool.FullTable = std::make_shared<const BbsState>(order.Result->Bbs);
+      }
       wake = pool.Waiting > 0 && freed >= std::max<std::size_t>(1, slots / 4);
       if (wake) {
         freed = 0;
