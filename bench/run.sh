@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The speed benchmark: builds the release program, generates a realistic log once (about 1 GiB unless a size
-# in bytes is given) and a 100 MB one, and times foncal and `wc -l` on the same file, paired in one hyperfine
-# run with warm-up. The page cache matters, so the large log is timed in two states: just written (the file
-# sits in small pages) and evicted then read back with `cat` (it sits mostly in large folios). Then the
-# 100 MB log, and the large log through a pipe (`cat log | foncal -`). Each prints both medians, their ratio
-# and foncal's peak resident memory; last, the time of a small log.
+# The speed benchmark: builds the release program, generates two realistic logs once (about 1 GiB each
+# unless a size in bytes is given: the plain one, and a varied one of other statistics, with calls at random
+# times of day to a few hundred boards, one call in thirty cut off and host sessions) and a 100 MB one, and
+# times foncal and `wc -l` on the same file, paired in one hyperfine run with warm-up. The page cache
+# matters, so each large log is timed in two states: just written (the file sits in small pages) and evicted
+# then read back with `cat` (it sits mostly in large folios). Then the 100 MB log, the large log through a
+# pipe (`cat log | foncal -`) and with --threads=1 (the pass in turn). Each prints both medians, their ratio
+# and foncal's peak resident memory; last, the time of a small log. The threads: as many as pay, which
+# foncal takes itself.
 #
 #   bash bench/run.sh [BYTES]
 set -euo pipefail
@@ -20,6 +23,8 @@ cmake --build build/release --target foncal_loggen >/dev/null
 program=build/release/foncal
 tariffs="$out/FCTAXES"
 log="$out/bench-$bytes.log"
+varied="$out/bench-varied-$bytes.log"
+varied_tariffs="$out/FCTAXES.varied"
 medium="$out/bench-100000000.log"
 for file in "$log:$bytes" "$medium:100000000"; do
   if [ ! -f "${file%%:*}" ] || [ ! -f "$tariffs" ]; then
@@ -27,6 +32,10 @@ for file in "$log:$bytes" "$medium:100000000"; do
     build/release/foncal_loggen 1 "${file##*:}" "${file%%:*}" "$tariffs"
   fi
 done
+if [ ! -f "$varied" ] || [ ! -f "$varied_tariffs" ]; then
+  echo "generating $varied ..."
+  build/release/foncal_loggen 7 "$bytes" "$varied" "$varied_tariffs" varied
+fi
 
 # For each command given, one line: the median of its wall times over `runs` runs, in seconds, and the means
 # of its user and system times ("-" without hyperfine). With hyperfine the commands run paired in one
@@ -66,8 +75,8 @@ pair() {
     printf "%s\n", t
     printf "  wc -l median:       %.3f s%s\n", w, wcpu
     printf "  foncal median:      %.3f s%s\n", f, fcpu
-    printf "  ratio foncal/wc:    %.2f (target 1.2 at most)\n", f / w
-    printf "  foncal peak memory: %s MiB (target 24 MiB at most)\n", m
+    printf "  ratio foncal/wc:    %.2f\n", f / w
+    printf "  foncal peak memory: %s MiB (target 32 MiB at most)\n", m
   }'
 }
 
@@ -83,22 +92,32 @@ os.close(fd)' "$1"
 echo "log:    $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
 echo "medium: $medium ($(stat -c %s "$medium") bytes)"
 
-# Just written: a fresh copy of the log, read by nothing yet but the page cache that the copy filled.
-fresh="$out/fresh.log"
-cp "$log" "$fresh"
-pair "large log, just written (small pages)" "wc -l $fresh" "$program $fresh /P$tariffs" \
-  "$(peak_mib "$program" "$fresh" "/P$tariffs")"
-rm -f "$fresh"
-
-evict_and_read_back "$log"
-pair "large log, evicted and read back (large folios)" "wc -l $log" "$program $log /P$tariffs" \
-  "$(peak_mib "$program" "$log" "/P$tariffs")"
+# Each large log just written (a fresh copy, read by nothing yet but the page cache that the copy filled),
+# then evicted and read back.
+for large in "$log:$tariffs:plain" "$varied:$varied_tariffs:varied"; do
+  file=${large%%:*}
+  rates=${large#*:}
+  rates=${rates%%:*}
+  kind=${large##*:}
+  fresh="$out/fresh.log"
+  cp "$file" "$fresh"
+  pair "$kind large log, just written (small pages; target 0.5)" "wc -l $fresh" "$program $fresh /P$rates" \
+    "$(peak_mib "$program" "$fresh" "/P$rates")"
+  rm -f "$fresh"
+  evict_and_read_back "$file"
+  pair "$kind large log, evicted and read back (large folios; target 0.5)" "wc -l $file" \
+    "$program $file /P$rates" "$(peak_mib "$program" "$file" "/P$rates")"
+done
 
 cat "$medium" > /dev/null
-pair "100 MB log" "wc -l $medium" "$program $medium /P$tariffs" "$(peak_mib "$program" "$medium" "/P$tariffs")"
+pair "100 MB log (target 0.7)" "wc -l $medium" "$program $medium /P$tariffs" \
+  "$(peak_mib "$program" "$medium" "/P$tariffs")"
 
-pair "large log through a pipe" "sh -c 'cat $log | wc -l'" "sh -c 'cat $log | $program - /P$tariffs'" \
-  "$(peak_mib sh -c "cat $log | $program - /P$tariffs")"
+pair "large log through a pipe (the pass in turn)" "sh -c 'cat $log | wc -l'" \
+  "sh -c 'cat $log | $program - /P$tariffs'" "$(peak_mib sh -c "cat $log | $program - /P$tariffs")"
+
+pair "large log with --threads=1 (the pass in turn)" "wc -l $log" "$program --threads=1 $log /P$tariffs" \
+  "$(peak_mib "$program" --threads=1 "$log" "/P$tariffs")"
 
 small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)
 awk -v s="$small_median" 'BEGIN { printf "small log median:     %.1f ms (examples/QMODEM.LOG)\n", s * 1000 }'
