@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::WriteFile("large.log", bytes);
     TextFile large;
     large.BlockSize = block;
-    if (!OpenTextFile(large, fuzzing::Workspace() + "/large.log", "large.log") || !large.Ahead) {
+    if (!OpenTextFile(large, fuzzing::Workspace() + "/large.log", "large.log") || !large.AheadPending) {
       std::abort();
     }
     ExpectTheReferenceLines(large, expected);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -374,14 +375,16 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
   slots[kHostModeSlot] = kHostModeSlot;
   bool any_spilled = false;
   std::size_t new_names = 0;
-  for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount && !any_spilled; ++slot) {
+  const bool listed_before_full = order.Rows != nullptr && !piece.FullTable;
+  for (std::size_t slot = kHostModeSlot + 1; listed_before_full && slot <= piece.Bbs.BbsCount && !any_spilled;
+       ++slot) {
     if (FindBbs(bbs, piece.Bbs.BbsTable[slot].Name.View()) == 0) {
       any_spilled = bbs.BbsCount + ++new_names > kLastSlot;
     }
   }
   // Calls to "Others" are listed as such, and charged at its tariff, call by call: rows written as the
   // worker wrote them cannot stand, and only the calls kept before the table was full can be charged again.
-  if (any_spilled && (order.Rows != nullptr || piece.FullTable)) {
+  if (any_spilled) {
     return false;
   }
   std::array<bool, kTableSlots> spilled{};
@@ -725,6 +728,11 @@ PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const Pa
   source.ErrorName = log.ErrorName;
   PiecePlan plan;
   plan.Threads = options.Threads;
+  // Pieces of 2 MiB, or smaller in a log of less than a few dozen of them for each thread, so that the
+  // threads end together: no smaller than 256 KiB, where the seams would cost more than they share.
+  const auto share = static_cast<std::size_t>(source.Size) / (8 * std::size_t{PoolThreads(plan.Threads)});
+  plan.PieceSize =
+      std::clamp<std::size_t>(std::bit_floor(std::max<std::size_t>(share, 1)), 256 * 1024, kPieceSize);
   return ParsePieces(source, tariffs, options, call_rows, plan);
 }
 

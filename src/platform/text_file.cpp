@@ -77,6 +77,13 @@ SourceBlock NextSourceBlock(TextFile& file) {
   if (file.SourceDone) {
     return {};
   }
+  if (file.AheadPending) {
+    file.AheadPending = false;
+    file.Ahead = StartReadAhead(file.Fd, file.BlockBytes);
+    if (!file.Ahead) {
+      StartReading(file, file.Name, file.BlockBytes);  // no thread to be had: the plain way
+    }
+  }
   const SourceBlock block = file.Ahead ? NextAheadBlock(*file.Ahead) : ReadPlainBlock(file);
   // A file that ends before the size it had when it was opened has shrunk while it was read: what was read
   // is not the whole log.
@@ -202,10 +209,9 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
   const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
   if (file.MayReadAhead && large) {
-    file.Ahead = StartReadAhead(file.Fd, block_size);
-  }
-  if (file.Ahead) {
     StartReading(file, name, 0);
+    file.AheadPending = true;
+    file.BlockBytes = block_size;  // the blocks of the reader thread, or of the plain way should none start
   } else {
     // A small file needs no block larger than itself, and one byte more to see its end.
     const std::size_t small = file.OpenSize >= 0 ? static_cast<std::size_t>(file.OpenSize) + 1 : block_size;
@@ -297,6 +303,7 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
 
 void CloseTextFile(TextFile& file) {
   file.Ahead.reset();  // stops and joins the reader thread before its descriptor closes
+  file.AheadPending = false;
   if (!file.BorrowedFd) {
     CloseFile(file.Fd);
   }

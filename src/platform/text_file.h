@@ -65,8 +65,10 @@ struct TextFile {
   std::unique_ptr<char[], BlockDeleter> Block;
   std::unique_ptr<std::uint32_t[]> Crs;
   std::size_t BlockBytes = 0;  // the size of Block, its room for a scan not counted
-  // Or read ahead.
+  // Or read ahead, by a reader thread started when the first block is wanted, so that a file that is read
+  // some other way (in pieces, at offsets) never starts one.
   ReadAheadHandle Ahead;
+  bool AheadPending = false;
   bool SourceDone = false;  // no block comes after the last one taken: the physical end or a Ctrl-Z was met
 
   std::array<char, kMaxLineLength> GatheredLine{};  // a line that crossed the edge of a block

@@ -56,9 +56,9 @@ void Open(TextFile& file, const std::string& bytes, std::size_t block_size, Sour
   file.MayReadAhead = source == Source::FileReadAhead;
   ASSERT_TRUE(OpenTextFile(file, dir.File("log"), "test"));
   // A file larger than its block, or than a small file's 64 KiB where the block is larger, is read ahead
-  // when it may be.
-  EXPECT_EQ(file.Ahead != nullptr,
-            file.MayReadAhead && bytes.size() > std::min<std::size_t>(block_size, 65536));
+  // when it may be, by a thread that starts with its first block.
+  EXPECT_EQ(file.AheadPending, file.MayReadAhead && bytes.size() > std::min<std::size_t>(block_size, 65536));
+  EXPECT_EQ(file.Ahead, nullptr);
 }
 
 // All lines of the bytes, read as the log is read: test for the end, then read one line.
