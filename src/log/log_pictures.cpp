@@ -141,16 +141,6 @@ bool TextFitsPicture(std::string_view text, const std::array<char, kMaxPictureWi
   return text.size() == width && FitsMask(text, mask);
 }
 
-unsigned NumberOf(std::string_view digits) {
-  unsigned value = 0;
-  for (const char c : digits) {
-    if (IsDigit(c)) {  // a padding blank adds nothing
-      value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-  }
-  return value;
-}
-
 // The groups of digits of a date text found by the log's own lines: three, each of one or two characters
 // (a blank before a lone digit pads it) or a year of four digits, with separators of characters that are
 // neither digits, blanks nor letters between them and none at the ends. The picture's letters are left for
@@ -179,7 +169,7 @@ bool ReadDateGroups(std::string_view date, LineShape& shape) {
     four_digits |= length == 4;
     shape.Groups[groups] = {static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(length)};
     shape.Padded[groups] = padded;
-    shape.Values[groups] = NumberOf(date.substr(start, length));
+    shape.Values[groups] = FieldNumber(date.substr(start, length));
     ++groups;
     if (i == date.size()) {
       break;
@@ -209,7 +199,7 @@ bool ReadGivenDate(std::string_view date, const DatePicture& given, LineShape& s
   for (std::size_t g = 0; g < kDateGroups; ++g) {
     const auto [field, letter] = fields[g];
     shape.Groups[g] = field;
-    shape.Values[g] = NumberOf(date.substr(field.At, field.Length));
+    shape.Values[g] = FieldNumber(date.substr(field.At, field.Length));
     const auto index = static_cast<std::uint8_t>(g);
     (letter == 'Y' ? shape.Given.Year : letter == 'D' ? shape.Given.Day : shape.Given.Month) = index;
   }
@@ -223,6 +213,16 @@ DateOrder Swapped(DateOrder order) {
 }
 
 }  // namespace
+
+unsigned FieldNumber(std::string_view digits) {
+  unsigned value = 0;
+  for (const char c : digits) {
+    if (IsDigit(c)) {  // a padding blank adds nothing
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+  }
+  return value;
+}
 
 std::optional<TimePicture> TimePictureOfText(std::string_view time) {
   if (time.empty() || time.size() > kMaxPictureWidth || time.back() == kBlank) {

@@ -121,6 +121,9 @@ bool FitsLayout(std::string_view line, const LineShape& shape, const DateOrder& 
 std::string TimePictureText(const TimePicture& picture);
 std::string DatePictureText(const DatePicture& picture);
 
+// The number a field of digits writes, a blank that pads it adding nothing.
+unsigned FieldNumber(std::string_view digits);
+
 // The picture that writes a time text like this one in QModem's letters, its groups of digits the hours,
 // the minutes and the seconds in turn; nothing when the text is no time of two or three such groups.
 std::optional<TimePicture> TimePictureOfText(std::string_view time);

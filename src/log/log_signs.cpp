@@ -144,16 +144,6 @@ DateShape ShapeOf(std::string_view date) {
   return shape;
 }
 
-unsigned ValueOf(std::string_view digits) {
-  unsigned value = 0;
-  for (const char c : digits) {
-    if (IsDigit(c)) {  // a padding blank adds nothing
-      value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-  }
-  return value;
-}
-
 // The date picture that reads dates of this shape, the order of day and month told by the dates of all the
 // first lines; `order_known` false when no date there has a day above 12.
 std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& order_known) {
@@ -172,8 +162,8 @@ std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& o
   for (const LineText& line : signs.FirstLines) {
     const DateShape other = ShapeOf(HeadOf(line.View()).Date);
     if (other.Valid && other.Separator == shape.Separator) {
-      first_above_12 |= ValueOf(other.Groups[0]) > 12;
-      second_above_12 |= ValueOf(other.Groups[1]) > 12;
+      first_above_12 |= FieldNumber(other.Groups[0]) > 12;
+      second_above_12 |= FieldNumber(other.Groups[1]) > 12;
     }
   }
   order_known = first_above_12 != second_above_12;
