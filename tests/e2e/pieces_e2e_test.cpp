@@ -1,0 +1,57 @@
+// A log file large enough to be worked in pieces on a pool of threads gives every byte the pass in turn
+// gives, the program run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
+  TempDir dir;
+  dir.Write("FCTAXES", "SAMPLE BBS,0.12,3\r\nNIGHT OWL BBS,0.48,1,2\r\n");
+  // Past the size from which a file is worked in pieces: calls, a cut call, a host session and other text.
+  std::string block = kOneCall + LogCall("NIGHT OWL BBS", "9600-N81", "00:03:07", "15-03-95") +
+                      LogLine("Connected With  : CUT BBS", "16-03-95") + LogLine("Online", "16-03-95") +
+                      LogLine("********** HOST STARTED **********", "16-03-95") +
+                      LogCall("SAMPLE BBS", "2400-N81", "00:00:59", "16-03-95") +
+                      LogLine("*********** HOST ENDED ***********", "16-03-95") +
+                      LogLine(std::string(300, 'x'));
+  std::string log;
+  while (log.size() < 17 * 1024 * 1024) {
+    log += block;
+  }
+  dir.Write("QMODEM.LOG", log);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                  {"--calls"},
+                                                  {"--host-sessions", "--monthly"},
+                                                  {"--json", "/F15-03-95"}}) {
+    std::vector<std::string> in_turn = options;
+    in_turn.push_back("--threads=1");
+    std::vector<std::string> pool = options;
+    pool.push_back("--threads=3");
+    const Result one = RunIn(dir.Path, in_turn);
+    const Result many = RunIn(dir.Path, pool);
+    ASSERT_EQ(one.ExitCode, 0) << one.Err;
+    EXPECT_EQ(many.ExitCode, 0);
+    EXPECT_EQ(many.Out, one.Out);
+    EXPECT_EQ(many.Err, one.Err);
+  }
+}
+
+TEST(Pieces, AThreadCountThatIsNoneIsAnInvalidOption) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  for (const char* threads : {"--threads=0", "--threads=x", "--threads=2000"}) {
+    const Result result = RunIn(dir.Path, {threads});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, Banner() + "Invalid Option: " + threads + "\r\n");
+    EXPECT_NE(result.Err.find("the number of threads"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
