@@ -17,9 +17,11 @@
 // as the pass in turn would, feeds the piece's head to the log's own assembler and sink, and, where that
 // assembler then stands as the worker's did, takes the worker's bookings, merged into the log's table in
 // the order the names were first met, its notes with their line numbers moved on, its rows, and its
-// assembler as the state after the piece. Where it does not (a host session open across the seam that the
-// worker could not know of, a BBS the table has no slot left for, a worker's own table full), it works the
-// rest of the piece itself. So every output byte is that of the pass in turn.
+// assembler as the state after the piece; a call to a BBS the log's table has no slot left for goes to
+// "Others", there or in the worker, as the pass in turn books it. Where the assembler does not stand as
+// the worker's did (a host session open across the seam that the worker could not know of), or a row of
+// the list of calls named a BBS that finds no slot, it works the rest of the piece itself. So every output
+// byte is that of the pass in turn.
 #pragma once
 
 #include <cstdint>
