@@ -5,7 +5,7 @@
 
 namespace foncal {
 
-void BookCall(CallSink& sink, const AssembledCall& call) {
+CallBooking BookCall(CallSink& sink, const AssembledCall& call) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
   const CallBooking booking = ChargeCall(*sink.Bbs, *sink.Tariffs, call.Call);
   if (sink.Rows != nullptr) {
@@ -18,6 +18,7 @@ void BookCall(CallSink& sink, const AssembledCall& call) {
     figures.Seconds += call.Call.Seconds;
     figures.Units = SaturatingAdd(figures.Units, booking.Units);
   }
+  return booking;
 }
 
 }  // namespace foncal

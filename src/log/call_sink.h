@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charging/bbs_table.h"
+#include "charging/charging.h"
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
 #include "log/month_tally.h"
@@ -20,7 +21,7 @@ struct CallSink {
   MonthTally* Months = nullptr;  // the calls month by month (--monthly), or none
 };
 
-// Counts and books the call, and writes its row where the sink lists the calls.
-void BookCall(CallSink& sink, const AssembledCall& call);
+// Counts and books the call, and writes its row where the sink lists the calls; where it was booked.
+CallBooking BookCall(CallSink& sink, const AssembledCall& call);
 
 }  // namespace foncal

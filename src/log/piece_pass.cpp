@@ -229,13 +229,10 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
                                call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
     return;
   }
-  BookCall(sink, call);
+  const CallBooking booking = BookCall(sink, call);
   if (!piece.FullTable) {
-    const std::uint8_t slot = call.Call.HostMode       ? kHostModeSlot
-                              : call.Call.Name.Empty() ? kOthersSlot
-                                                       : FindBbs(piece.Bbs, call.Call.Name.View());
-    piece.Calls.push_back(
-        {slot, call.Call.Seconds, call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+    piece.Calls.push_back({booking.Slot, call.Call.Seconds,
+                           call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
   }
 }
 
