@@ -6,8 +6,14 @@
 namespace foncal {
 namespace {
 
+// Where a name's probe starts in the index, and the byte kept beside it there.
+struct NamePlace {
+  std::size_t Place;
+  std::uint8_t Tag;
+};
+
 // The name's length and its first and last eight characters: cheap, and enough to spread BBS names.
-std::size_t NameHash(std::string_view name) {
+NamePlace NameHash(std::string_view name) {
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
   if (!name.empty()) {  // the empty text may have no bytes at all to copy from
@@ -22,7 +28,8 @@ std::size_t NameHash(std::string_view name) {
   mixed ^= mixed >> 32;
   mixed *= 0xD6E8FEB86659FD93u;
   mixed ^= mixed >> 32;
-  return static_cast<std::size_t>(mixed % kIndexSize);
+  // The place takes the low bits, the tag the high ones, so that names on one place seldom share a tag.
+  return {static_cast<std::size_t>(mixed % kIndexSize), static_cast<std::uint8_t>(mixed >> 56)};
 }
 
 // A record takes its tariff once, when it is set up.
@@ -62,12 +69,13 @@ std::uint8_t FindBbs(const BbsState& bbs, std::string_view name) {
     return 0;
   }
   // At most 199 names in 512 places: a free place always ends the probe.
-  for (std::size_t place = NameHash(name);; place = (place + 1) % kIndexSize) {
+  const NamePlace hash = NameHash(name);
+  for (std::size_t place = hash.Place;; place = (place + 1) % kIndexSize) {
     const std::uint8_t slot = bbs.NameIndex[place];
     if (slot == 0) {
       return 0;
     }
-    if (bbs.BbsTable[slot].Name.View() == name) {
+    if (bbs.NameTags[place] == hash.Tag && bbs.BbsTable[slot].Name.View() == name) {
       return slot;
     }
   }
@@ -81,11 +89,13 @@ std::uint8_t AddBbs(BbsState& bbs, const CallRecord& current_call, const Tariff&
   record.Phone = current_call.Phone;
   SetTariff(record, tariff);
 
-  std::size_t place = NameHash(record.Name.View());
+  const NamePlace hash = NameHash(record.Name.View());
+  std::size_t place = hash.Place;
   while (bbs.NameIndex[place] != 0) {
     place = (place + 1) % kIndexSize;
   }
   bbs.NameIndex[place] = slot;
+  bbs.NameTags[place] = hash.Tag;
   return slot;
 }
 

@@ -43,7 +43,9 @@ struct CallRecord {
 };
 
 // An open-addressing index from a BBS name to its slot, so that finding the slot of a call does not walk
-// the whole table. Names in slots 2 to BbsCount are unique, so the index finds what a walk would.
+// the whole table. Names in slots 2 to BbsCount are unique, so the index finds what a walk would. Beside
+// each place, a byte of the name's hash: a probe compares names only where it matches, so a name the table
+// does not hold is mostly told without reading a record.
 constexpr std::size_t kIndexSize = 512;
 
 using BbsSlots = std::array<BbsRecord, kTableSlots>;
@@ -52,6 +54,7 @@ struct BbsState {
   BbsSlots BbsTable{};
   std::uint8_t BbsCount = 1;                         // the highest slot in use
   std::array<std::uint8_t, kIndexSize> NameIndex{};  // slot numbers, 0 for a free place
+  std::array<std::uint8_t, kIndexSize> NameTags{};   // the hash byte of the name at each place
 };
 
 void ResetBbsTable(BbsState& bbs, const TariffState& tariffs);
