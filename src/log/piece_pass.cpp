@@ -203,22 +203,18 @@ void ResetCallNotes(LogSigns& notes) {
   notes.OnlineAtEndLine = 0;
 }
 
-// Books a call of a piece after its head. Once the log's table is full its names no longer change, and a
-// call to a BBS it does not hold is booked to "Others", as the pass in turn books it: as a call without a
-// name, which is booked there under the same tariff and listed as "Others" with its phone.
+// Books a call of a piece after its head. Once the log's table is full its names no longer change: the
+// worker's table starts as a copy of it (SeedFromFullTable), and a call is booked as the pass in turn books
+// it, a BBS the table does not hold to "Others".
 void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
-  const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
-  // A name the worker has booked already is one the log's table holds: only a new one is looked up there.
-  const bool new_here = named && FindBbs(piece.Bbs, call.Call.Name.View()) == 0;
-  if (new_here && piece.FullTable && FindBbs(*piece.FullTable, call.Call.Name.View()) == 0) {
-    AssembledCall to_others = call;
-    to_others.Call.Name.Assign({});
-    BookCall(sink, to_others);
+  if (piece.FullTable) {
+    BookCall(sink, call);
     return;
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
   // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
-  if (new_here && piece.Bbs.BbsCount >= kLastSlot) {
+  const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
+  if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
     if (sink.Rows != nullptr) {
       piece.Overflowed = true;
       BookCall(sink, call);
@@ -230,9 +226,19 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
     return;
   }
   const CallBooking booking = BookCall(sink, call);
-  if (!piece.FullTable) {
-    piece.Calls.push_back({booking.Slot, call.Call.Seconds,
-                           call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+  piece.Calls.push_back(
+      {booking.Slot, call.Call.Seconds, call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+}
+
+// The worker's table once the log's is full: the same BBSes in the same slots, with their tariffs, and no
+// call booked yet. A call then finds its slot, or "Others", with one look-up, and the merge adds slot to
+// slot.
+void SeedFromFullTable(BbsState& bbs, const BbsState& full) {
+  bbs = full;
+  for (BbsRecord& record : bbs.BbsTable) {
+    record.TimesCalled = 0;
+    record.Seconds = 0;
+    record.Units = 0;
   }
 }
 
@@ -255,7 +261,11 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Calls.clear();
   piece.Unslotted.clear();
   piece.Rows.clear();
-  ResetBbsTable(piece.Bbs, tariffs);
+  if (piece.FullTable) {
+    SeedFromFullTable(piece.Bbs, *piece.FullTable);
+  } else {
+    ResetBbsTable(piece.Bbs, tariffs);
+  }
   piece.RowsOut.Used = 0;
   piece.RowsOut.Error = 0;
   piece.RowsOut.Capture = nullptr;
@@ -387,6 +397,10 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
   std::array<bool, kTableSlots> spilled{};
   for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount; ++slot) {
     const BbsRecord& record = piece.Bbs.BbsTable[slot];
+    if (piece.FullTable) {
+      slots[slot] = static_cast<std::uint8_t>(slot);  // its table was seeded from the log's
+      continue;
+    }
     std::uint8_t found = FindBbs(bbs, record.Name.View());
     if (found == 0 && bbs.BbsCount < kLastSlot) {
       CallRecord first;
