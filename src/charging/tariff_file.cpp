@@ -165,23 +165,30 @@ bool HasTariffEntry(const TariffState& tariffs, std::string_view name) {
 }
 
 const TariffRecord* ResemblingEntry(const TariffState& tariffs, std::string_view name) {
-  const auto folded = [](std::string_view text) {
+  const auto trimmed = [](std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
-    std::string upper(first == std::string_view::npos ? std::string_view{}
-                                                      : text.substr(first, last - first + 1));
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
+  };
+  const auto folded = [](std::string_view text) {
+    std::string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(), UpperCp437);
     return upper;
   };
-  const std::string wanted = folded(Cut(name, kNameCapacity));
+  const std::string_view wanted_text = trimmed(Cut(name, kNameCapacity));
+  const std::string wanted = folded(wanted_text);
   for (std::size_t i = 0; i < tariffs.TariffCount; ++i) {
     const TariffRecord& entry = tariffs.TariffTable[i];
-    const std::string other = folded(entry.Name.View());
-    if (entry.Rate.Cost == 0 || other.empty()) {
+    const std::string_view other_text = trimmed(entry.Name.View());
+    // A character or two, in a name long enough that two are a slip and not another name: never a name
+    // longer or shorter by three or more.
+    if (entry.Rate.Cost == 0 || other_text.empty() ||
+        std::max(other_text.size(), wanted.size()) - std::min(other_text.size(), wanted.size()) > 2) {
       continue;
     }
-    // A character or two, in a name long enough that two are a slip and not another name.
-    if (other == wanted || (std::min(other.size(), wanted.size()) >= 6 && EditDistance(other, wanted) <= 2)) {
+    const std::string other = folded(other_text);
+    if (other == wanted ||
+        (std::min(other.size(), wanted.size()) >= 6 && EditDistanceAtMost(other, wanted, 2))) {
       return &entry;
     }
   }

@@ -1,6 +1,9 @@
 #include "text/strings.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 namespace foncal {
 
@@ -89,32 +92,58 @@ std::string JoinPath(const std::vector<std::string_view>& components, char separ
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) {
-    d[i][0] = i;
+  std::string upper_a(a);
+  std::string upper_b(b);
+  std::transform(upper_a.begin(), upper_a.end(), upper_a.begin(), UpperCp437);
+  std::transform(upper_b.begin(), upper_b.end(), upper_b.begin(), UpperCp437);
+  // The table a row at a time: the distances of a's first i characters to every start of b, with the two
+  // rows before it, for a swap reads the one before the last.
+  const std::size_t width = upper_b.size() + 1;
+  std::vector<std::size_t> rows(3 * width);
+  std::size_t* before_last = rows.data();
+  std::size_t* last = before_last + width;
+  std::size_t* row = last + width;
+  for (std::size_t j = 0; j < width; ++j) {
+    row[j] = j;
   }
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    d[0][j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = UpperCp437(a[i - 1]) == UpperCp437(b[j - 1]);
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && UpperCp437(a[i - 1]) == UpperCp437(b[j - 2]) &&
-          UpperCp437(a[i - 2]) == UpperCp437(b[j - 1])) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+  for (std::size_t i = 1; i <= upper_a.size(); ++i) {
+    std::swap(before_last, last);
+    std::swap(last, row);  // the row just made is now the last one
+    row[0] = i;
+    for (std::size_t j = 1; j < width; ++j) {
+      const bool same = upper_a[i - 1] == upper_b[j - 1];
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && upper_a[i - 1] == upper_b[j - 2] && upper_a[i - 2] == upper_b[j - 1]) {
+        row[j] = std::min(row[j], before_last[j - 2] + 1);
       }
     }
   }
-  return d[a.size()][b.size()];
+  return row[width - 1];
 }
 
-char UpperCp437(char c) {
-  // The letters of code page 437 that have an upper-case letter of their own there, with it.
-  constexpr std::string_view kLower = "\x81\x82\x84\x86\x87\x91\x94\xA4";
-  constexpr std::string_view kUpper = "\x9A\x90\x8E\x8F\x80\x92\x99\xA5";
-  const std::size_t at = kLower.find(c);
-  return at != std::string_view::npos ? kUpper[at] : UpperLetter(c);
+bool EditDistanceAtMost(std::string_view a, std::string_view b, std::size_t limit) {
+  if (std::max(a.size(), b.size()) - std::min(a.size(), b.size()) > limit) {
+    return false;  // each edit changes the length by one at most
+  }
+  // Each edit takes at most one character out of the texts' shared ones and puts at most one in, so texts
+  // with more than two characters per edit not in common are further apart.
+  std::array<std::ptrdiff_t, 256> count{};
+  for (const char c : a) {
+    ++count[static_cast<unsigned char>(UpperCp437(c))];
+  }
+  for (const char c : b) {
+    --count[static_cast<unsigned char>(UpperCp437(c))];
+  }
+  // Each character's surplus counted once, at its first place in either text.
+  std::size_t unshared = 0;
+  for (const std::string_view text : {a, b}) {
+    for (const char c : text) {
+      std::ptrdiff_t& surplus = count[static_cast<unsigned char>(UpperCp437(c))];
+      unshared += static_cast<std::size_t>(surplus < 0 ? -surplus : surplus);
+      surplus = 0;
+    }
+  }
+  return unshared <= 2 * limit && EditDistance(a, b) <= limit;
 }
 
 }  // namespace foncal

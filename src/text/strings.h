@@ -80,12 +80,31 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The upper-case letter of a letter of code page 437 that has one there: a to z, and ü é ä å ç æ ö ñ. Any
 // other byte stands for itself.
-char UpperCp437(char c);
+inline constexpr std::array<char, 256> kUpperCp437 = [] {
+  constexpr std::string_view kLowerLetters = "\x81\x82\x84\x86\x87\x91\x94\xA4";
+  constexpr std::string_view kUpperLetters = "\x9A\x90\x8E\x8F\x80\x92\x99\xA5";
+  std::array<char, 256> upper{};
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = UpperLetter(static_cast<char>(i));
+  }
+  for (std::size_t i = 0; i < kLowerLetters.size(); ++i) {
+    upper[static_cast<unsigned char>(kLowerLetters[i])] = kUpperLetters[i];
+  }
+  return upper;
+}();
+
+constexpr char UpperCp437(char c) {
+  return kUpperCp437[static_cast<unsigned char>(c)];
+}
 
 // The edits that turn one text into the other: a character put in, taken out or changed, or two characters
 // next to each other swapped (the optimal string alignment distance), letter case ignored as UpperCp437
 // ignores it.
 std::size_t EditDistance(std::string_view a, std::string_view b);
+
+// EditDistance(a, b) <= limit, told without the whole table where the lengths, or the characters the texts
+// do not share, already put them further apart.
+bool EditDistanceAtMost(std::string_view a, std::string_view b, std::size_t limit);
 
 // The components of a path, cleaned: empty and "." components dropped, ".." dropping the component before
 // it, never above the root. Any of `separators` separates two components.

@@ -47,5 +47,38 @@ TEST(Strings, FixedTextCutsAtCapacity) {
   EXPECT_EQ(FromColumn("ab", 4), "");
 }
 
+TEST(Strings, EditDistanceCountsEditsAndSwapsOfNeighbours) {
+  struct Case {
+    std::string_view A, B;
+    std::size_t Distance;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"", "ABC", 3},
+      {"ABC", "", 3},
+      {"Night Owl", "NIGHT OWL", 0},    // letter case does not count
+      {"\x84t", "\x8ET", 0},            // nor in code page 437's own letters
+      {"Night Owl", "Nihgt Owl", 1},    // two neighbours swapped are one edit
+      {"Night Owl", "Night Owls", 1},   // one added
+      {"Night Owl", "Nigt Ow", 2},      // two dropped
+      {"Night Owl", "Knight Owl!", 2},  // one added at each end
+      {"Board No. 72", "Board No. 27", 1},
+      {"Board No. 72", "Board No. 144", 3},
+      {"CA", "ABC", 3},  // a swap is not followed by an edit within it
+      {"kitten", "sitting", 3},
+      {"ABCDEF", "FEDCBA", 5},  // the same characters, far apart in order
+      {"AABB", "BBAA", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EditDistance(c.A, c.B), c.Distance) << c.A << " / " << c.B;
+    EXPECT_EQ(EditDistance(c.B, c.A), c.Distance) << c.B << " / " << c.A;
+    // The bound tells what the whole table tells, at the distance and on either side of it.
+    for (std::size_t limit = c.Distance > 0 ? c.Distance - 1 : 0; limit <= c.Distance + 1; ++limit) {
+      EXPECT_EQ(EditDistanceAtMost(c.A, c.B, limit), c.Distance <= limit)
+          << c.A << " / " << c.B << " " << limit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace foncal
