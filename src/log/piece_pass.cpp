@@ -586,6 +586,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
                const Output* call_rows, const PiecePlan& plan) {
   for (;;) {
     std::size_t index = 0;
+    std::shared_ptr<const BbsState> full_table;
     {
       std::unique_lock<std::mutex> held(pool.Lock);
       ++pool.Waiting;
@@ -597,9 +598,16 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
         return;
       }
       index = pool.NextPiece++;
-      pool.Slots[index % pool.Slots.size()]->FullTable = pool.FullTable;
+      full_table = pool.FullTable;
     }
-    Piece& piece = *pool.Slots[index % pool.Slots.size()];
+    // The slot is this worker's alone until it is done. It is made on its first use, by the worker, so that
+    // the threads set up their slots at once.
+    std::unique_ptr<Piece>& slot = pool.Slots[index % pool.Slots.size()];
+    if (!slot) {
+      slot = std::make_unique<Piece>();
+    }
+    Piece& piece = *slot;
+    piece.FullTable = std::move(full_table);
     StartPiece(plan, pool, index, source, piece);
     try {
       WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
@@ -622,9 +630,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   const unsigned threads = PoolThreads(plan.Threads);
   // Two pieces in flight for each worker: a slot holds a piece's results, not its bytes.
   const std::size_t slots = 2 * std::size_t{threads};
-  for (std::size_t i = 0; i < slots; ++i) {
-    pool.Slots.push_back(std::make_unique<Piece>());
-  }
+  pool.Slots.resize(slots);
   pool.DoneInSlot.assign(slots, SIZE_MAX);
   try {
     for (unsigned i = 0; i < threads && !plan.OnThisThread; ++i) {
@@ -637,11 +643,14 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   const bool alone = pool.Workers.empty();
   std::size_t freed = 0;  // slots freed since the workers were last woken
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
-    Piece& piece = *pool.Slots[index % slots];
+    std::unique_ptr<Piece>& slot = pool.Slots[index % slots];
     if (alone) {
-      piece.FullTable = pool.FullTable;
-      StartPiece(plan, pool, index, source, piece);
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
+      if (!slot) {
+        slot = std::make_unique<Piece>();
+      }
+      slot->FullTable = pool.FullTable;
+      StartPiece(plan, pool, index, source, *slot);
+      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, *slot);
     } else {
       std::unique_lock<std::mutex> held(pool.Lock);
       if (pool.DoneInSlot[index % slots] != index && freed > 0 && pool.Waiting > 0) {
@@ -651,6 +660,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       }
       pool.PieceDone.wait(held, [&] { return pool.DoneInSlot[index % slots] == index; });
     }
+    const Piece& piece = *slot;
     const bool goes_on = MergePiece<kStandardLayout>(order, source, piece);
     // The slots freed go to waiting workers a quarter of the ring at a time: a wake-up is a system call,
     // dearer than the merge of a piece.
