@@ -36,7 +36,7 @@ constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
   std::size_t i = 0;
   if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
     // The seal tool and the Windows host sum whole images at once: finish the pending word, then take whole
-    // words. (The POSIX host adds the bytes one at a time, see platform_posix.cpp; the sum is the same.)
+    // words. (The POSIX host makes its words from single bytes, see platform_posix.cpp; the sum is the same.)
     for (; state.PendingBytes != 0 && i < bytes.size(); ++i) {
       ChecksumAddByte(state, bytes[i]);
     }

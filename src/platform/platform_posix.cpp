@@ -253,12 +253,24 @@ std::string WhyNotAFileName(std::string_view argument, std::string_view) {
 namespace {
 
 // The image is read as the loader mapped it, the padding between objects included, which AddressSanitizer
-// takes for reads out of the bounds of its objects: this reading is left out of its checks. The bytes are
-// summed one at a time, as the checksum is defined.
+// takes for reads out of the bounds of its objects: this reading is left out of its checks, and so takes
+// its bytes itself rather than through memcpy, which the sanitizer watches wherever it is called. The
+// bytes make the checksum's words as ChecksumUpdate makes them; the compiler reads each word at once.
 __attribute__((no_sanitize("address"))) void SumImagePiece(ChecksumState& state, const char* start,
                                                            std::size_t size) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(start);
-  for (std::size_t i = 0; i < size; ++i) {
+  std::size_t i = 0;
+  for (; state.PendingBytes != 0 && i < size; ++i) {
+    ChecksumAddByte(state, static_cast<char>(bytes[i]));
+  }
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+      word |= std::uint64_t{bytes[i + k]} << (8 * k);
+    }
+    state.Sum = (state.Sum ^ word) * kChecksumPrime;
+  }
+  for (; i < size; ++i) {
     ChecksumAddByte(state, static_cast<char>(bytes[i]));
   }
   state.Length += size;
