@@ -245,7 +245,7 @@ void SeedFromFullTable(BbsState& bbs, const BbsState& full) {
 // The worker's part: the piece's lines through a fresh assembler; after the head, booked.
 template <bool kStandardLayout>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
-               const Output* call_rows, Piece& piece) {
+               const Output* call_rows, TextFile& file, Piece& piece) {
   FindLines(source, piece);
   const LogLayout& layout = options.Layout;
   const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
@@ -278,8 +278,6 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Assembler = StartAssembling(layout, options.HostSessions, gather_facts, piece.Notes);
   CallSink sink{&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
                 options.Monthly ? &piece.Months : nullptr};
-  // The blocks of the worker's reader stay with its thread, from piece to piece.
-  static thread_local TextFile file;
   OpenPieceLines(source, piece, file, kPieceBlock);
   LineReader lines = ReadLines(file);
   std::uint64_t number = 0;
@@ -554,9 +552,13 @@ struct Pool {
   std::size_t NextPiece = 0;
   std::size_t Merged = 0;
   std::size_t Waiting = 0;  // workers waiting for a slot
+  bool Open = false;        // every worker is made: they may start
   bool Stop = false;
   std::shared_ptr<const BbsState> FullTable;  // the log's table, once it is full
   std::vector<std::thread> Workers;
+  // Each worker's reader, whose blocks it keeps from piece to piece. They are freed here, once the workers
+  // are joined: memory given back while other threads run has the kernel stop each of them to forget it.
+  std::vector<std::unique_ptr<TextFile>> Readers;
 
   ~Pool() {
     {
@@ -583,7 +585,7 @@ void StartPiece(const PiecePlan& plan, const Pool& pool, std::size_t index, cons
 
 template <bool kStandardLayout>
 void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
-               const Output* call_rows, const PiecePlan& plan) {
+               const Output* call_rows, const PiecePlan& plan, TextFile& file) {
   for (;;) {
     std::size_t index = 0;
     std::shared_ptr<const BbsState> full_table;
@@ -591,7 +593,8 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
       std::unique_lock<std::mutex> held(pool.Lock);
       ++pool.Waiting;
       pool.WorkReady.wait(held, [&] {
-        return pool.Stop || pool.NextPiece >= pool.Pieces || pool.NextPiece < pool.Merged + pool.Slots.size();
+        return pool.Stop || (pool.Open && (pool.NextPiece >= pool.Pieces ||
+                                           pool.NextPiece < pool.Merged + pool.Slots.size()));
       });
       --pool.Waiting;
       if (pool.Stop || pool.NextPiece >= pool.Pieces) {
@@ -610,7 +613,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
     piece.FullTable = std::move(full_table);
     StartPiece(plan, pool, index, source, piece);
     try {
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, piece);
+      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, file, piece);
     } catch (...) {
       piece.Error = std::current_exception();
     }
@@ -634,13 +637,23 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   pool.DoneInSlot.assign(slots, SIZE_MAX);
   try {
     for (unsigned i = 0; i < threads && !plan.OnThisThread; ++i) {
+      pool.Readers.push_back(std::make_unique<TextFile>());
       pool.Workers.emplace_back(RunWorker<kStandardLayout>, std::ref(pool), std::cref(source),
-                                std::cref(tariffs), std::cref(options), call_rows, std::cref(plan));
+                                std::cref(tariffs), std::cref(options), call_rows, std::cref(plan),
+                                std::ref(*pool.Readers.back()));
     }
   } catch (const std::system_error&) {
     // No more threads to be had: those started work on, or, with none, this thread works every piece.
   }
+  // The workers start together, once all are made: a thread is made much sooner while the others wait
+  // than while they run and fault in their memory (15 threads here in about 1 ms, against 3).
+  {
+    const std::lock_guard<std::mutex> held(pool.Lock);
+    pool.Open = true;
+  }
+  pool.WorkReady.notify_all();
   const bool alone = pool.Workers.empty();
+  TextFile own_reader;    // for the pieces this thread works when there is no worker
   std::size_t freed = 0;  // slots freed since the workers were last woken
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     std::unique_ptr<Piece>& slot = pool.Slots[index % slots];
@@ -650,7 +663,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       }
       slot->FullTable = pool.FullTable;
       StartPiece(plan, pool, index, source, *slot);
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, *slot);
+      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, own_reader, *slot);
     } else {
       std::unique_lock<std::mutex> held(pool.Lock);
       if (pool.DoneInSlot[index % slots] != index && freed > 0 && pool.Waiting > 0) {
