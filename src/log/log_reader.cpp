@@ -164,9 +164,11 @@ bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, Perio
     NoteUndated(line, line_number, order);
     return false;
   }
-  const std::string_view date_text = line.substr(kDateAt, kDateWidth);
-  const PackedDate date = DateTextToPacked(date_text);
-  NoteDate(line, line_number, date, DateTextIsRealDay(date_text), order);
+  // The fields read once, for the date and for whether it is a real day (DateTextToPacked and
+  // DateTextIsRealDay, each of which reads them).
+  const DateFields fields = DateTextFields(line.substr(kDateAt, kDateWidth));
+  const PackedDate date = PackDate(fields.Day, fields.Month, fields.Year);
+  NoteDate(line, line_number, date, IsCalendarDay(fields.Day, fields.Month, fields.Year), order);
   return CountsAndRecord(date, bounds, seen);
 }
 
