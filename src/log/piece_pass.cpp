@@ -554,6 +554,7 @@ struct Pool {
   std::size_t Waiting = 0;  // workers waiting for a slot
   bool Open = false;        // every worker is made: they may start
   bool Stop = false;
+  std::exception_ptr SlotFailure;             // why a worker could not make its slot
   std::shared_ptr<const BbsState> FullTable;  // the log's table, once it is full
   std::vector<std::thread> Workers;
   // Each worker's reader, whose blocks it keeps from piece to piece. They are freed here, once the workers
@@ -606,19 +607,24 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
     // The slot is this worker's alone until it is done. It is made on its first use, by the worker, so that
     // the threads set up their slots at once.
     std::unique_ptr<Piece>& slot = pool.Slots[index % pool.Slots.size()];
-    if (!slot) {
-      slot = std::make_unique<Piece>();
-    }
-    Piece& piece = *slot;
-    piece.FullTable = std::move(full_table);
-    StartPiece(plan, pool, index, source, piece);
+    std::exception_ptr error;
     try {
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, file, piece);
+      if (!slot) {
+        slot = std::make_unique<Piece>();
+      }
+      slot->FullTable = std::move(full_table);
+      StartPiece(plan, pool, index, source, *slot);
+      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, file, *slot);
     } catch (...) {
-      piece.Error = std::current_exception();
+      error = std::current_exception();
     }
     {
       const std::lock_guard<std::mutex> held(pool.Lock);
+      if (slot) {
+        slot->Error = error;
+      } else {
+        pool.SlotFailure = error;  // no room for the slot: the stage in order raises it
+      }
       pool.DoneInSlot[index % pool.Slots.size()] = index;
     }
     pool.PieceDone.notify_all();
@@ -672,6 +678,9 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
         pool.WorkReady.notify_all();
       }
       pool.PieceDone.wait(held, [&] { return pool.DoneInSlot[index % slots] == index; });
+      if (!slot) {
+        std::rethrow_exception(pool.SlotFailure);
+      }
     }
     const Piece& piece = *slot;
     const bool goes_on = MergePiece<kStandardLayout>(order, source, piece);
