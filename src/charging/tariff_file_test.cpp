@@ -152,5 +152,39 @@ TEST_F(TariffFileTest, ResolveTariff) {
   EXPECT_EQ(ResolveTariff(none, "NIGHT OWL").Cost, 0);
 }
 
+// The line a name the file does not price looks like: the same but for blanks at its ends and letter case,
+// or a character or two apart in a name of six or more; never a line that costs nothing.
+TEST_F(TariffFileTest, ResemblingEntry) {
+  Write("NIGHT OWL BBS,1.2,3\r\nEXEC-PC,0.48,1\r\nFREE BOARD,0,5\r\nCAF\x90,1,1\r\n");
+  TariffState tariffs;
+  Read(tariffs, path_);
+  struct Case {
+    std::string_view Name;
+    const char* Like;  // null for none
+  };
+  const Case cases[] = {
+      {"  Night Owl BBS ", "NIGHT OWL BBS"},
+      {"NIGTH OWL BBS", "NIGHT OWL BBS"},    // two neighbours swapped
+      {"NIGHT OWL BBS!!", "NIGHT OWL BBS"},  // two added
+      {"NIGHT OWL BBS!!!", nullptr},         // three
+      {"NIGHT OWL", nullptr},                // four fewer
+      {"EXEC-PCX", "EXEC-PC"},
+      {"EXECPC", "EXEC-PC"},     // six characters, one dropped
+      {"EXEC", nullptr},         // too short for a slip
+      {"FREE BOARDS", nullptr},  // a line of price 0 is none
+      {"Caf\x82", "CAF\x90"},    // code page 437's own letters, in a short name
+      {"CHANNEL 1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const TariffRecord* like = ResemblingEntry(tariffs, c.Name);
+    if (c.Like == nullptr) {
+      EXPECT_EQ(like, nullptr) << c.Name;
+    } else {
+      ASSERT_NE(like, nullptr) << c.Name;
+      EXPECT_EQ(like->Name.View(), c.Like) << c.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace foncal
