@@ -23,10 +23,15 @@ struct ChecksumState {
 
 constexpr std::uint64_t kChecksumPrime = 0x100000001B3u;
 
+// One whole word of the data, its first byte the lowest.
+constexpr void ChecksumAddWord(ChecksumState& state, std::uint64_t word) {
+  state.Sum = (state.Sum ^ word) * kChecksumPrime;
+}
+
 constexpr void ChecksumAddByte(ChecksumState& state, char c) {
   state.Pending |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * state.PendingBytes);
   if (++state.PendingBytes == 8) {
-    state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
+    ChecksumAddWord(state, state.Pending);
     state.Pending = 0;
     state.PendingBytes = 0;
   }
@@ -43,7 +48,7 @@ constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
     for (; i + 8 <= bytes.size(); i += 8) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes.data() + i, 8);
-      state.Sum = (state.Sum ^ word) * kChecksumPrime;
+      ChecksumAddWord(state, word);
     }
   }
   for (; i < bytes.size(); ++i) {
@@ -54,7 +59,7 @@ constexpr void ChecksumUpdate(ChecksumState& state, std::string_view bytes) {
 
 constexpr std::uint64_t ChecksumFinish(ChecksumState state) {
   if (state.PendingBytes > 0) {
-    state.Sum = (state.Sum ^ state.Pending) * kChecksumPrime;
+    ChecksumAddWord(state, state.Pending);
   }
   return (state.Sum ^ state.Length) * kChecksumPrime;
 }

@@ -268,7 +268,7 @@ __attribute__((no_sanitize("address"))) void SumImagePiece(ChecksumState& state,
     for (unsigned k = 0; k < 8; ++k) {
       word |= std::uint64_t{bytes[i + k]} << (8 * k);
     }
-    state.Sum = (state.Sum ^ word) * kChecksumPrime;
+    ChecksumAddWord(state, word);
   }
   for (; i < size; ++i) {
     ChecksumAddByte(state, static_cast<char>(bytes[i]));
