@@ -22,15 +22,42 @@ constexpr std::uint8_t kLastSlot = 200;
 constexpr std::string_view kOthersName = "Others";
 constexpr std::string_view kHostModeName = "HOST MODE";
 
-struct BbsRecord {
+// What calls booked together add up to: how many, their time online and their telephone units. A BBS's
+// record, a month's share of it and the report's totals are each such figures, and add up one way.
+struct CallFigures {
+  std::uint64_t TimesCalled = 0;
+  std::int64_t Seconds = 0;  // time online
+  std::uint64_t Units = 0;   // telephone units charged, saturating at 2^64-1
+
+  friend bool operator==(const CallFigures&, const CallFigures&) = default;
+};
+
+// Unit sums never wrap: they stop at 2^64-1.
+constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t sum = a + b;
+  return sum < a ? UINT64_MAX : sum;
+}
+
+constexpr void Add(CallFigures& into, const CallFigures& more) {
+  into.TimesCalled += more.TimesCalled;
+  into.Seconds += more.Seconds;
+  into.Units = SaturatingAdd(into.Units, more.Units);
+}
+
+// One call of `seconds` charged `units`.
+constexpr void AddCall(CallFigures& into, std::int64_t seconds, std::uint64_t units) {
+  Add(into, {1, seconds, units});
+}
+
+// A BBS: its figures (every call booked here), its name and phone as first met, and its tariff.
+struct BbsRecord : CallFigures {
   FixedText<kNameCapacity> Name;  // exactly as the log gives it, letter case kept
   FixedText<kPhoneCapacity> Phone;
-  std::int64_t Seconds = 0;  // time online of all calls booked here
-  std::uint64_t Units = 0;   // telephone units charged, saturating at 2^64-1
-  double Cost = 0;           // tariff: price of one charge
-  double Period = 0;         // tariff: minutes per charging period
+  double Cost = 0;    // tariff: price of one charge
+  double Period = 0;  // tariff: minutes per charging period
   std::uint8_t UnitsPerCharge = 1;
-  std::uint64_t TimesCalled = 0;
+
+  friend bool operator==(const BbsRecord&, const BbsRecord&) = default;
 };
 
 // The call being parsed, and then booked: what the log told of it that booking needs (the work record

@@ -36,9 +36,7 @@ CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallReco
   booking.Slot = ChooseSlot(bbs, tariffs, current_call);
   BbsRecord& slot = bbs.BbsTable[booking.Slot];
   booking.Units = ChargeUnits(current_call.Seconds, slot.Period, slot.Cost, slot.UnitsPerCharge);
-  slot.TimesCalled += 1;
-  slot.Units = SaturatingAdd(slot.Units, booking.Units);
-  slot.Seconds += current_call.Seconds;
+  AddCall(slot, current_call.Seconds, booking.Units);
   return booking;
 }
 

@@ -22,12 +22,6 @@ struct CallBooking {
 // Books a completed call: its name, phone, time online and whether it was taken in host mode.
 CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
 
-// Unit sums never wrap: they stop at 2^64-1.
-inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t sum = a + b;
-  return sum < a ? UINT64_MAX : sum;
-}
-
 // What the units cost: units x price of a charge / units per charge (a tariff of 0 units per charge prices
 // every unit as a whole charge).
 inline double UnitsCost(std::uint64_t units, double cost, std::uint8_t units_per_charge) {

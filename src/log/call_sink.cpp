@@ -13,10 +13,7 @@ CallBooking BookCall(CallSink& sink, const AssembledCall& call) {
   }
   if (sink.Months != nullptr) {
     const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
-    MonthFigures& figures = sink.Months->Figures[{month, booking.Slot}];
-    figures.TimesCalled += 1;
-    figures.Seconds += call.Call.Seconds;
-    figures.Units = SaturatingAdd(figures.Units, booking.Units);
+    AddCall(sink.Months->Figures[{month, booking.Slot}], call.Call.Seconds, booking.Units);
   }
   return booking;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "charging/bbs_table.h"
 #include "text/datetime.h"
 
 namespace foncal {
@@ -23,15 +24,13 @@ constexpr MonthKey MonthOf(PackedDate date) {
   return fields.Year * 12 + (fields.Month == 0 ? 0 : fields.Month - 1);
 }
 
-struct MonthFigures {
-  std::uint64_t TimesCalled = 0;
-  std::int64_t Seconds = 0;
-  std::uint64_t Units = 0;
-};
+using MonthFigures = CallFigures;
 
 // Only as many entries as months and boards met: a log of years stays small.
 struct MonthTally {
   std::map<std::pair<MonthKey, std::uint8_t>, MonthFigures> Figures;  // by month, then slot
+
+  friend bool operator==(const MonthTally&, const MonthTally&) = default;
 };
 
 }  // namespace foncal

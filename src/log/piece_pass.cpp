@@ -236,9 +236,7 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
 void SeedFromFullTable(BbsState& bbs, const BbsState& full) {
   bbs = full;
   for (BbsRecord& record : bbs.BbsTable) {
-    record.TimesCalled = 0;
-    record.Seconds = 0;
-    record.Units = 0;
+    static_cast<CallFigures&>(record) = {};
   }
 }
 
@@ -413,11 +411,7 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
     if (spilled[slot]) {
       continue;
     }
-    const BbsRecord& from = piece.Bbs.BbsTable[slot];
-    BbsRecord& into = bbs.BbsTable[slots[slot]];
-    into.TimesCalled += from.TimesCalled;
-    into.Seconds += from.Seconds;
-    into.Units = SaturatingAdd(into.Units, from.Units);
+    Add(bbs.BbsTable[slots[slot]], piece.Bbs.BbsTable[slot]);
   }
   BbsRecord& others = bbs.BbsTable[kOthersSlot];
   for (const Piece::BookedCall& call : piece.Calls) {
@@ -425,14 +419,9 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
       continue;
     }
     const std::uint64_t units = ChargeUnits(call.Seconds, others.Period, others.Cost, others.UnitsPerCharge);
-    others.TimesCalled += 1;
-    others.Seconds += call.Seconds;
-    others.Units = SaturatingAdd(others.Units, units);
+    AddCall(others, call.Seconds, units);
     if (order.Options->Monthly) {
-      MonthFigures& figures = order.Result->Months.Figures[{call.Month, kOthersSlot}];
-      figures.TimesCalled += 1;
-      figures.Seconds += call.Seconds;
-      figures.Units = SaturatingAdd(figures.Units, units);
+      AddCall(order.Result->Months.Figures[{call.Month, kOthersSlot}], call.Seconds, units);
     }
   }
   // Then the calls the worker had no slot for, in turn, as ChargeCall books them.
@@ -443,10 +432,7 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
     record.Seconds = call.Seconds;
     const CallBooking booking = ChargeCall(bbs, *order.Sink.Tariffs, record);
     if (order.Options->Monthly) {
-      MonthFigures& figures = order.Result->Months.Figures[{call.Month, booking.Slot}];
-      figures.TimesCalled += 1;
-      figures.Seconds += call.Seconds;
-      figures.Units = SaturatingAdd(figures.Units, booking.Units);
+      AddCall(order.Result->Months.Figures[{call.Month, booking.Slot}], call.Seconds, booking.Units);
     }
   }
   for (std::size_t speed = 0; speed < kSpeedCount; ++speed) {
@@ -456,10 +442,7 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
     if (spilled[key.second]) {
       continue;
     }
-    MonthFigures& into = order.Result->Months.Figures[{key.first, slots[key.second]}];
-    into.TimesCalled += figures.TimesCalled;
-    into.Seconds += figures.Seconds;
-    into.Units = SaturatingAdd(into.Units, figures.Units);
+    Add(order.Result->Months.Figures[{key.first, slots[key.second]}], figures);
   }
   if (order.Rows != nullptr && !piece.Rows.empty()) {
     WriteAsWritten(*order.Rows, piece.Rows);

@@ -59,9 +59,7 @@ std::string TotalsFigures(const ReportTotals& totals) {
 
 void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
   totals.Money += LineCost(record);
-  totals.Seconds += record.Seconds;
-  totals.Units = SaturatingAdd(totals.Units, record.Units);
-  totals.TimesCalled += record.TimesCalled;
+  Add(totals, record);
   ++totals.BbsLines;
 }
 

@@ -48,12 +48,9 @@ void ForEachPrintedLine(const ReportSettings& settings, const BbsState& bbs, Vis
 }
 
 // The totals line. The total cost is the sum of the lines' unrounded costs, in printed order.
-struct ReportTotals {
+struct ReportTotals : CallFigures {
   unsigned BbsLines = 0;
   double Money = 0;  // what the calls cost, the sum of the lines' costs
-  std::int64_t Seconds = 0;
-  std::uint64_t TimesCalled = 0;
-  std::uint64_t Units = 0;
 };
 
 void AddToTotals(ReportTotals& totals, const BbsRecord& record);

@@ -11,9 +11,7 @@ constexpr std::string_view kMonthHeader = " Month                        Cust   
 
 void AddFigures(ReportTotals& totals, const MonthFigures& figures, const BbsRecord& slot) {
   totals.Money += UnitsCost(figures.Units, slot.Cost, slot.UnitsPerCharge);
-  totals.Seconds += figures.Seconds;
-  totals.TimesCalled += figures.TimesCalled;
-  totals.Units = SaturatingAdd(totals.Units, figures.Units);
+  Add(totals, figures);
   ++totals.BbsLines;
 }
 
