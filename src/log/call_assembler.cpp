@@ -1,10 +1,58 @@
 #include "log/call_assembler.h"
 
+#include <cassert>
+
 #include "log/log_pictures.h"
 
 namespace foncal {
+void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by) {
+  MergeShifted(into.CutCalls, later.CutCalls, [by](CutCall cut) {
+    cut.OnlineLine = ShiftedLine(cut.OnlineLine, by);
+    cut.NextLine = ShiftedLine(cut.NextLine, by);
+    return cut;
+  });
+  MergeShifted(into.UnendedSessions, later.UnendedSessions, [by](const UnendedSession& session) {
+    return UnendedSession{ShiftedLine(session.StartedLine, by), ShiftedLine(session.EndedLine, by)};
+  });
+  // The first of each kind is the earlier part's, where it has one.
+  const auto first = [by](std::uint64_t& line, std::uint64_t later_line) {
+    if (line == 0) {
+      line = ShiftedLine(later_line, by);
+    }
+  };
+  first(into.HostStartedLine, later.HostStartedLine);
+  first(into.ElapsedFirstLine, later.ElapsedFirstLine);
+  if (into.OnlineAtEndLine == 0 && later.OnlineAtEndLine != 0) {
+    into.OnlineAtEndLine = ShiftedLine(later.OnlineAtEndLine, by);
+    into.OnlineAtEndName = later.OnlineAtEndName;
+  }
+  into.QModem45Lines = into.QModem45Lines || later.QModem45Lines;
+}
+
+BetweenCalls StateBetweenCalls(const CallAssembler& assembler) {
+  return {assembler.Completed, assembler.Online, assembler.InHostSession, assembler.SessionLine};
+}
+
+bool BetweenCallsAlike(const CallAssembler& log, const BetweenCalls& piece, std::uint64_t by) {
+  assert(piece.Completed && !piece.Online);  // the piece's head ends with a completed call
+  return log.Completed && !log.Online && log.InHostSession == piece.InHostSession &&
+         (!log.InHostSession || log.SessionLine == ShiftedLine(piece.SessionLine, by));
+}
+
+void TakeStateOf(CallAssembler& log, const CallAssembler& piece, std::uint64_t by) {
+  CallNotes* const notes = log.Notes;
+  const LogLayout* const layout = log.Layout;
+  log = piece;
+  log.Notes = notes;
+  log.Layout = layout;
+  // Every line number the assembler keeps.
+  log.SessionLine = ShiftedLine(log.SessionLine, by);
+  log.OnlineLine = ShiftedLine(log.OnlineLine, by);
+  log.ElapsedBeforeOnlineLine = ShiftedLine(log.ElapsedBeforeOnlineLine, by);
+}
+
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
-                              LogSigns& notes) {
+                              CallNotes& notes) {
   CallAssembler assembler;
   assembler.TextColumn = layout.TextColumn;
   assembler.Layout = &layout;
@@ -44,23 +92,12 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number) {
   assembler.CutOff = true;
-  LogSigns& notes = *assembler.Notes;
-  if (notes.CutCallCount < notes.CutCalls.size()) {
-    CutCall& cut = notes.CutCalls[notes.CutCallCount];
-    cut.OnlineLine = assembler.OnlineLine;
-    cut.NextLine = line_number;
-    cut.Name.Assign(assembler.CurrentCall.Call.Name.View());
-  }
-  ++notes.CutCallCount;
+  Add(assembler.Notes->CutCalls, {assembler.OnlineLine, line_number, assembler.CurrentCall.Call.Name});
 }
 
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
   assembler.InHostSession = false;
-  LogSigns& notes = *assembler.Notes;
-  if (notes.UnendedSessionCount < notes.UnendedSessions.size()) {
-    notes.UnendedSessions[notes.UnendedSessionCount] = {assembler.SessionLine, line_number};
-  }
-  ++notes.UnendedSessionCount;
+  Add(assembler.Notes->UnendedSessions, {assembler.SessionLine, line_number});
 }
 
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {

@@ -24,12 +24,60 @@
 #include "charging/bbs_table.h"
 #include "log/log_layout.h"
 #include "log/log_markers.h"
-#include "log/log_signs.h"
 #include "log/speed_tally.h"
+#include "text/capped_list.h"
 #include "text/datetime.h"
 #include "text/strings.h"
 
 namespace foncal {
+
+constexpr std::size_t kToldCutCalls = 3;
+
+// A call whose online stretch took in the next call: no "Elapsed Online" line ended it.
+struct CutCall {
+  std::uint64_t OnlineLine = 0;  // its "Online" line
+  std::uint64_t NextLine = 0;    // the "Connected With  :" or "Online" line met while it was online
+  FixedText<kNameCapacity> Name;
+
+  friend bool operator==(const CutCall&, const CutCall&) = default;
+};
+
+// A host session that ended without its HOST ENDED line: QModem exits without one when a caller shuts the
+// board down remotely, or when it crashes; its dialling directory's next CONNECT ("Connected With  :") or
+// the end of the log ends the session.
+struct UnendedSession {
+  std::uint64_t StartedLine = 0;  // its HOST STARTED line
+  std::uint64_t EndedLine = 0;    // the "Connected With  :" line that ended it; 0 for the end of the log
+
+  friend bool operator==(const UnendedSession&, const UnendedSession&) = default;
+};
+
+// What the assembler notes as it goes, for the notes on standard error: every field is written here and
+// nowhere else, so that a part of the log assembled apart (a piece on a thread of its own) is merged by
+// MergeNotes whole.
+struct CallNotes {
+  CappedList<CutCall, kToldCutCalls> CutCalls;
+  CappedList<UnendedSession, kToldCutCalls> UnendedSessions;  // with --host-sessions
+  std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
+  bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
+  // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
+  // the pass saw (its "Online" line lay before the first day), and a call still online when the log ended
+  // (its end after the last day), with its "Online" line and name.
+  std::uint64_t ElapsedFirstLine = 0;
+  std::uint64_t OnlineAtEndLine = 0;
+  FixedText<kNameCapacity> OnlineAtEndName;
+
+  friend bool operator==(const CallNotes&, const CallNotes&) = default;
+};
+
+// A line number of a part of the log moved on by the lines before the part; 0, no line, stays 0.
+constexpr std::uint64_t ShiftedLine(std::uint64_t line, std::uint64_t by) {
+  return line == 0 ? 0 : line + by;
+}
+
+// The notes of a later part of the log, whose line numbers count from 1 after `by` lines, after those of
+// the parts before it.
+void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by);
 
 // What the log said of a call besides what booking needs: for the list of calls (--calls).
 struct CallFacts {
@@ -56,7 +104,7 @@ struct CallAssembler {
   bool ElapsedByItsGroups = false;    // --auto: each time online read by its own groups of digits
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
-  LogSigns* Notes = nullptr;          // cut calls and the first host session are noted here
+  CallNotes* Notes = nullptr;         // cut calls and the first host session are noted here
 
   AssembledCall CurrentCall;          // the call being gathered, or the one the last line completed
   bool Completed = false;             // it is the completed one: the next line fed starts a new call
@@ -80,7 +128,26 @@ constexpr std::size_t kElapsedOffset = 15;
 
 // An assembler at the start of a log, reading the layout's columns, noting into `notes`.
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
-                              LogSigns& notes);
+                              CallNotes& notes);
+
+// Where an assembler stands between two calls, apart from what it reads and where it notes: the state that
+// a piece of the log assembled apart hands on to the assembler of the whole log.
+struct BetweenCalls {
+  bool Completed = false;
+  bool Online = false;
+  bool InHostSession = false;
+  std::uint64_t SessionLine = 0;
+};
+BetweenCalls StateBetweenCalls(const CallAssembler& assembler);
+
+// Whether the assembler of the whole log, after the head of a piece, stands as the piece's own did after
+// it (`piece`, with the piece's line numbers, which count from 1 after `by` lines): both have just completed
+// a call, and only an open host session can differ.
+bool BetweenCallsAlike(const CallAssembler& log, const BetweenCalls& piece, std::uint64_t by);
+
+// The assembler of the whole log takes the state of a piece's assembler after the piece, its line numbers
+// moved on by `by`; it keeps reading by its own layout and noting into its own notes.
+void TakeStateOf(CallAssembler& log, const CallAssembler& piece, std::uint64_t by);
 
 // The lines from here on are read by another layout (QModem's setup changed while the log grew); the call
 // being gathered goes on. `elapsed_by_groups`: each time online is read by its own groups of digits.

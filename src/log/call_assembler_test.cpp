@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const Call& c) {
 
 struct Assembled {
   std::vector<Call> Calls;
-  LogSigns Notes;
+  CallNotes Notes;
 };
 
 Assembled Assemble(const std::vector<Fed>& lines, bool host_sessions = false) {
@@ -119,29 +119,29 @@ TEST(CallAssembler, ClassifiedLinesInCompletedCallsOut) {
 
 TEST(CallAssembler, TheNotesOfCutCallsAndHostSessions) {
   const Assembled cut = Assemble({kConnected, kOnline, kOnline, kConnected, kShortElapsed, kOnline, kOnline});
-  ASSERT_EQ(cut.Notes.CutCallCount, 2u);  // once per call, however often it is cut
-  EXPECT_EQ(cut.Notes.CutCalls[0].OnlineLine, 2u);
-  EXPECT_EQ(cut.Notes.CutCalls[0].NextLine, 3u);
-  EXPECT_EQ(cut.Notes.CutCalls[0].Name.View(), "SAMPLE BBS");
-  EXPECT_EQ(cut.Notes.CutCalls[1].OnlineLine, 6u);
-  EXPECT_EQ(cut.Notes.CutCalls[1].Name.View(), "");
+  ASSERT_EQ(cut.Notes.CutCalls.Count, 2u);  // once per call, however often it is cut
+  EXPECT_EQ(cut.Notes.CutCalls.Items[0].OnlineLine, 2u);
+  EXPECT_EQ(cut.Notes.CutCalls.Items[0].NextLine, 3u);
+  EXPECT_EQ(cut.Notes.CutCalls.Items[0].Name.View(), "SAMPLE BBS");
+  EXPECT_EQ(cut.Notes.CutCalls.Items[1].OnlineLine, 6u);
+  EXPECT_EQ(cut.Notes.CutCalls.Items[1].Name.View(), "");
   // The first HOST STARTED outside a call is noted; one within a call is not.
   EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed, kStarted, kStarted}).Notes.HostStartedLine, 4u);
   EXPECT_EQ(Assemble({kOnline, kStarted, kElapsed}).Notes.HostStartedLine, 0u);
   // Host sessions without their HOST ENDED, with --host-sessions: ended by a dial-out, or by the end.
   const Assembled unended =
       Assemble({kStarted, kOnline, kElapsed, kConnected, kStarted, kEnded, kStarted}, true);
-  ASSERT_EQ(unended.Notes.UnendedSessionCount, 2u);
-  EXPECT_EQ(unended.Notes.UnendedSessions[0].StartedLine, 1u);
-  EXPECT_EQ(unended.Notes.UnendedSessions[0].EndedLine, 4u);
-  EXPECT_EQ(unended.Notes.UnendedSessions[1].StartedLine, 7u);
-  EXPECT_EQ(unended.Notes.UnendedSessions[1].EndedLine, 0u);
-  EXPECT_EQ(Assemble({kStarted, kOnline, kElapsed, kConnected}).Notes.UnendedSessionCount, 0u);  // without
+  ASSERT_EQ(unended.Notes.UnendedSessions.Count, 2u);
+  EXPECT_EQ(unended.Notes.UnendedSessions.Items[0].StartedLine, 1u);
+  EXPECT_EQ(unended.Notes.UnendedSessions.Items[0].EndedLine, 4u);
+  EXPECT_EQ(unended.Notes.UnendedSessions.Items[1].StartedLine, 7u);
+  EXPECT_EQ(unended.Notes.UnendedSessions.Items[1].EndedLine, 0u);
+  EXPECT_EQ(Assemble({kStarted, kOnline, kElapsed, kConnected}).Notes.UnendedSessions.Count, 0u);  // without
 }
 
 TEST(CallAssembler, TheFactsOfTheListOfCalls) {
   static const LogLayout layout;
-  LogSigns notes;
+  CallNotes notes;
   CallAssembler assembler = StartAssembling(layout, false, true, notes);
   FeedLine(assembler, Marker::CommSpeed, "10:15:02  14-03-95  ++ Comm Speed   : 14400-N81", 1);
   FeedLine(assembler, Marker::Online, "20:06:21  14-03-95  Online", 2);
@@ -166,6 +166,34 @@ TEST(SpeedIndexOf, OnlyTheExactSpeedBeforeTheDash) {
   for (const auto& [text, index] : cases) {
     EXPECT_EQ(SpeedIndexOf(text), index) << text;
   }
+}
+
+TEST(CallAssembler, NotesOfALaterPartMergeAfterThoseBefore) {
+  CallNotes before;
+  Add(before.CutCalls, {2, 3, FixedText<kNameCapacity>("A")});
+  Add(before.CutCalls, {5, 6, {}});
+  CallNotes later;
+  Add(later.CutCalls, {1, 4, FixedText<kNameCapacity>("B")});
+  Add(later.CutCalls, {7, 8, {}});
+  Add(later.UnendedSessions, {3, 0});
+  later.HostStartedLine = 3;
+  later.OnlineAtEndLine = 9;
+  later.OnlineAtEndName.Assign("C");
+  later.QModem45Lines = true;
+  MergeNotes(before, later, 100);
+  ASSERT_EQ(before.CutCalls.Count, 4u);  // all counted, the first three kept
+  EXPECT_EQ(before.CutCalls.Items[2], (CutCall{101, 104, FixedText<kNameCapacity>("B")}));
+  EXPECT_EQ(NotKept(before.CutCalls), 1u);
+  ASSERT_EQ(before.UnendedSessions.Count, 1u);
+  EXPECT_EQ(before.UnendedSessions.Items[0], (UnendedSession{103, 0}));  // the end of the log stays 0
+  EXPECT_EQ(before.HostStartedLine, 103u);
+  EXPECT_EQ(before.OnlineAtEndLine, 109u);
+  EXPECT_EQ(before.OnlineAtEndName.View(), "C");
+  EXPECT_TRUE(before.QModem45Lines);
+  CallNotes earlier;
+  earlier.HostStartedLine = 1;
+  MergeNotes(earlier, later, 100);
+  EXPECT_EQ(earlier.HostStartedLine, 1u);  // the first stays the earlier part's
 }
 
 }  // namespace

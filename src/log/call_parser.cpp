@@ -143,16 +143,13 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
     pictures.UntoldPicture.Assign(DatePictureText(layout.Date));
   }
   if (found.InStretch) {
-    if (pictures.ChangeCount < pictures.Changes.size()) {
-      PictureChange& change = pictures.Changes[pictures.ChangeCount];
-      change.Line = line_number;
-      change.Before.Assign(PicturesText(found.Layout));
-      change.After.Assign(PicturesText(layout));
-      const std::uint64_t untold_from = found.ToldLine != 0 ? found.ToldLine + 1 : found.FirstLine;
-      change.UntoldFrom =
-          OnlyOrderChanged(found.Layout, layout) && untold_from < line_number ? untold_from : 0;
-    }
-    ++pictures.ChangeCount;
+    PictureChange change;
+    change.Line = line_number;
+    change.Before.Assign(PicturesText(found.Layout));
+    change.After.Assign(PicturesText(layout));
+    const std::uint64_t untold_from = found.ToldLine != 0 ? found.ToldLine + 1 : found.FirstLine;
+    change.UntoldFrom = OnlyOrderChanged(found.Layout, layout) && untold_from < line_number ? untold_from : 0;
+    Add(pictures.Changes, change);
   }
   pictures.Found = true;
   found.InStretch = true;
@@ -244,7 +241,7 @@ PassWork StartPass(const TariffState& tariffs, const PassOptions& options, Outpu
   PassWork work;
   // The month of a call is the date of its "Online" line, which the list of calls gathers too.
   const bool gather_facts = call_rows != nullptr || options.Monthly;
-  work.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs);
+  work.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs.Calls);
   work.Sink = {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr};
   if (ReadsFoundPictures(options)) {
     work.Found.Ahead.Lines.resize(kLookAheadLines);

@@ -33,6 +33,13 @@ std::string LineNumber(std::uint64_t line, const LogDiagnosis& diagnosis) {
   return "line " + std::to_string(line);
 }
 
+// After the first few of a kind, how many more there were: "note: and 4 more host sessions ...".
+void TellMore(Output& errors, std::string_view kind, std::uint64_t more, std::string_view what) {
+  if (more > 0) {
+    WriteDiagnostic(errors, std::string(kind) + ": and " + std::to_string(more) + " " + std::string(what));
+  }
+}
+
 // The texts that begin a marker, wherever a line has them.
 constexpr std::string_view kMarkerTexts[] = {marker_texts::kConnectedWith, marker_texts::kPhoneNumber,
                                              marker_texts::kCommSpeed, marker_texts::kElapsedOnline,
@@ -341,16 +348,17 @@ std::string PictureThatReadsRealDays(const LogSigns& signs, const LogLayout& lay
 void TellCallsCutByThePeriod(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
   const PeriodBounds& bounds = diagnosis.Period;
   const DateSigns& dates = signs.FromDates;
-  if (bounds.FirstDay != 0 && signs.ElapsedFirstLine != 0 && dates.FirstDay < bounds.FirstDay) {
+  const CallNotes& calls = signs.Calls;
+  if (bounds.FirstDay != 0 && calls.ElapsedFirstLine != 0 && dates.FirstDay < bounds.FirstDay) {
     WriteDiagnostic(errors,
-                    "note: " + LineNumber(signs.ElapsedFirstLine, diagnosis) +
+                    "note: " + LineNumber(calls.ElapsedFirstLine, diagnosis) +
                         ": the call that ends there went online before the first day of the period (" +
                         PackedDateToText(bounds.FirstDay) + "), and is not counted");
   }
-  if (bounds.LastDay != 0 && signs.OnlineAtEndLine != 0 && dates.LastDay > bounds.LastDay) {
-    const std::string to = signs.OnlineAtEndName.Empty() ? std::string("without a BBS name")
-                                                         : "to " + Quoted(signs.OnlineAtEndName.View());
-    WriteDiagnostic(errors, "note: " + LineNumber(signs.OnlineAtEndLine, diagnosis) + ": the call " + to +
+  if (bounds.LastDay != 0 && calls.OnlineAtEndLine != 0 && dates.LastDay > bounds.LastDay) {
+    const std::string to = calls.OnlineAtEndName.Empty() ? std::string("without a BBS name")
+                                                         : "to " + Quoted(calls.OnlineAtEndName.View());
+    WriteDiagnostic(errors, "note: " + LineNumber(calls.OnlineAtEndLine, diagnosis) + ": the call " + to +
                                 " went online within the period and ends after its last day (" +
                                 PackedDateToText(bounds.LastDay) + "), and is not counted");
   }
@@ -388,10 +396,8 @@ void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
                                                "only)"
                                          : std::string()));
   }
-  if (told > kToldCutCalls) {
-    WriteDiagnostic(errors, "note: and " + std::to_string(told - kToldCutCalls) +
-                                " more BBS names that the tariff file does not price");
-  }
+  TellMore(errors, "note", told - std::min<std::size_t>(told, kToldCutCalls),
+           "more BBS names that the tariff file does not price");
 }
 
 // With pictures read off the log's own lines: a log that no picture reads, the first stretch whose dates did
@@ -421,8 +427,7 @@ bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis
                                 "--date-format=" +
                                 SwappedPicture(read) + " reads them day first");
   }
-  for (std::uint64_t i = 0; i < pictures.ChangeCount && i < pictures.Changes.size(); ++i) {
-    const PictureChange& change = pictures.Changes[i];
+  for (const PictureChange& change : Kept(pictures.Changes)) {
     std::string said = "note: from " + LineNumber(change.Line, diagnosis) +
                        " on, the log is read by the pictures " + std::string(change.After.View()) +
                        ", where before it was " + std::string(change.Before.View()) +
@@ -434,10 +439,7 @@ bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis
     }
     WriteDiagnostic(errors, said);
   }
-  if (pictures.ChangeCount > pictures.Changes.size()) {
-    WriteDiagnostic(errors, "note: and " + std::to_string(pictures.ChangeCount - pictures.Changes.size()) +
-                                " more changes of the pictures");
-  }
+  TellMore(errors, "note", NotKept(pictures.Changes), "more changes of the pictures");
   return none;
 }
 
@@ -458,7 +460,7 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
     told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
   }
   const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
-  bool qmodem45 = signs.QModem45Lines;
+  bool qmodem45 = signs.Calls.QModem45Lines;
   for (std::size_t i = 0; i < kSampleLines && i < signs.Lines && !qmodem45; ++i) {
     const std::string_view line = signs.FirstLines[i].View();
     qmodem45 = line.find("@HOST") != std::string_view::npos || line.find("-8-N-1") != std::string_view::npos;
@@ -512,8 +514,8 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                                   ": a call is an \"Online\" line with its \"Elapsed Online\" line after it");
     }
   }
-  for (std::uint64_t i = 0; i < signs.CutCallCount && i < kToldCutCalls; ++i) {
-    const CutCall& cut = signs.CutCalls[i];
+  const CallNotes& calls = signs.Calls;
+  for (const CutCall& cut : Kept(calls.CutCalls)) {
     const std::string to =
         cut.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(cut.Name.View());
     WriteDiagnostic(errors, "warning: " + LineNumber(cut.OnlineLine, diagnosis) + ": the call " + to +
@@ -521,13 +523,9 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                                 LineNumber(cut.NextLine, diagnosis) +
                                 " is counted in it, with its time and speed");
   }
-  if (signs.CutCallCount > kToldCutCalls) {
-    WriteDiagnostic(errors,
-                    "warning: and " + std::to_string(signs.CutCallCount - kToldCutCalls) +
-                        " more calls with no \"Elapsed Online\" line, each counted with the next call");
-  }
-  for (std::uint64_t i = 0; i < signs.UnendedSessionCount && i < kToldCutCalls; ++i) {
-    const UnendedSession& session = signs.UnendedSessions[i];
+  TellMore(errors, "warning", NotKept(calls.CutCalls),
+           "more calls with no \"Elapsed Online\" line, each counted with the next call");
+  for (const UnendedSession& session : Kept(calls.UnendedSessions)) {
     WriteDiagnostic(errors,
                     "note: " + LineNumber(session.StartedLine, diagnosis) +
                         ": the host session started there has no HOST ENDED line (QModem was left by a "
@@ -537,18 +535,15 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                                    " ends it, and the calls from there are calls made"
                              : std::string("it runs to the end of the log")));
   }
-  if (signs.UnendedSessionCount > kToldCutCalls) {
-    WriteDiagnostic(errors, "note: and " + std::to_string(signs.UnendedSessionCount - kToldCutCalls) +
-                                " more host sessions without a HOST ENDED line");
-  }
+  TellMore(errors, "note", NotKept(calls.UnendedSessions), "more host sessions without a HOST ENDED line");
   if (!pictures_found) {
     TellPicturesThatStopFitting(errors, signs, diagnosis);
   }
   TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);
-  if (signs.HostStartedLine != 0 && !diagnosis.HostSessions) {
+  if (calls.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
-                    "note: " + LineNumber(signs.HostStartedLine, diagnosis) +
+                    "note: " + LineNumber(calls.HostStartedLine, diagnosis) +
                         " starts a host session (HOST STARTED): the calls into it are booked as calls made, "
                         "to \"Others\" or a BBS; --host-sessions books them to \"HOST MODE\"");
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charging/bbs_table.h"
+#include "log/call_assembler.h"
 #include "log/date_signs.h"
 #include "log/log_layout.h"
 #include "log/log_pictures.h"
@@ -23,23 +24,6 @@
 namespace foncal {
 
 constexpr std::size_t kSampleLines = 32;
-constexpr std::size_t kToldCutCalls = 3;
-
-// A call whose online stretch took in the next call: no "Elapsed Online" line ended it.
-struct CutCall {
-  std::uint64_t OnlineLine = 0;  // its "Online" line
-  std::uint64_t NextLine = 0;    // the "Connected With  :" or "Online" line met while it was online
-  FixedText<kNameCapacity> Name;
-};
-
-// A host session that ended without its HOST ENDED line: QModem exits without one when a caller shuts the
-// board down remotely, or when it crashes; its dialling directory's next CONNECT ("Connected With  :") or
-// the end of the log ends the session.
-struct UnendedSession {
-  std::uint64_t StartedLine = 0;  // its HOST STARTED line
-  std::uint64_t EndedLine = 0;    // the "Connected With  :" line that ended it; 0 for the end of the log
-};
-
 // With --auto, where the pictures the log is read by change, as when QModem's setup changed while the log
 // grew.
 struct PictureChange {
@@ -53,8 +37,7 @@ struct PictureChange {
 
 struct PictureSigns {
   bool Found = false;  // a line read as QModem writes one
-  std::array<PictureChange, kToldCutCalls> Changes{};
-  std::uint64_t ChangeCount = 0;
+  CappedList<PictureChange, kToldCutCalls> Changes;
   // The first stretch whose dates did not tell whether the day or the month comes first: its first line,
   // the last line looked at, and the picture it was read by, month first.
   std::uint64_t UntoldFirstLine = 0;
@@ -65,19 +48,8 @@ struct PictureSigns {
 struct LogSigns {
   std::uint64_t Lines = 0;
   std::array<LineText, kSampleLines> FirstLines{};  // the first lines as read, dated or not
-  DateSigns FromDates;  // what the dates read tell besides the period (date_signs.h)
-  std::array<CutCall, kToldCutCalls> CutCalls{};
-  std::uint64_t CutCallCount = 0;
-  std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
-  std::array<UnendedSession, kToldCutCalls> UnendedSessions{};  // with --host-sessions
-  std::uint64_t UnendedSessionCount = 0;
-  // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
-  // the pass saw (its "Online" line lay before the first day), and a call still online when the log ended
-  // (its end after the last day), with its "Online" line and name.
-  bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
-  std::uint64_t ElapsedFirstLine = 0;
-  std::uint64_t OnlineAtEndLine = 0;
-  FixedText<kNameCapacity> OnlineAtEndName;
+  DateSigns FromDates;    // what the dates read tell besides the period (date_signs.h)
+  CallNotes Calls;        // what the call assembler noted
   PictureSigns Pictures;  // with --auto
 };
 

@@ -48,8 +48,7 @@ struct Piece {
   // The head: the lines up to the one that completes the worker's first call.
   bool Completed = false;
   std::uint64_t HeadLines = 0;
-  bool SessionAtHead = false;
-  std::uint64_t SessionLineAtHead = 0;
+  BetweenCalls AtHead;  // where the worker's assembler stood after it
 
   // After the head, in the piece's own line numbers.
   CallAssembler Assembler;
@@ -58,7 +57,7 @@ struct Piece {
   MonthTally Months;
   std::string Rows;
   Output RowsOut;
-  LogSigns Notes;
+  CallNotes Notes;
   PeriodSeen Period;
   DateSigns Dates;
   DateEventLog Events;
@@ -193,16 +192,6 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
   }
 }
 
-// The notes a call assembler makes, as they stand before its first line.
-void ResetCallNotes(LogSigns& notes) {
-  notes.CutCallCount = 0;
-  notes.UnendedSessionCount = 0;
-  notes.HostStartedLine = 0;
-  notes.QModem45Lines = false;
-  notes.ElapsedFirstLine = 0;
-  notes.OnlineAtEndLine = 0;
-}
-
 // Books a call of a piece after its head. Once the log's table is full its names no longer change: the
 // worker's table starts as a copy of it (SeedFromFullTable), and a call is booked as the pass in turn books
 // it, a BBS the table does not hold to "Others".
@@ -253,7 +242,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   StartDateEvents(piece.Events, dates.At, dates.KeyedLength, dates.Wide);
   piece.Dates.Events = &piece.Events;  // the dates go there alone
   piece.Period = PeriodSeen{};
-  ResetCallNotes(piece.Notes);
+  piece.Notes = {};
   piece.Speeds = SpeedTally{};
   piece.Months.Figures.clear();
   piece.Calls.clear();
@@ -294,9 +283,8 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
         // What the head noted is noted again in log order; from here on the worker's notes stand.
         piece.Completed = true;
         piece.HeadLines = number;
-        piece.SessionAtHead = piece.Assembler.InHostSession;
-        piece.SessionLineAtHead = piece.Assembler.SessionLine;
-        ResetCallNotes(piece.Notes);
+        piece.AtHead = StateBetweenCalls(piece.Assembler);
+        piece.Notes = {};
       }
     }
   }
@@ -357,10 +345,6 @@ void WorkInOrder(InOrder& order, const PieceSource& source, const Piece& piece, 
     }
   }
   CloseTextFile(order.Again);
-}
-
-std::uint64_t Moved(std::uint64_t line, std::uint64_t by) {
-  return line == 0 ? 0 : line + by;
 }
 
 // The worker's bookings into the log's own, where they stand for what the pass in turn would have booked:
@@ -450,42 +434,9 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
       throw Failure({}, 1);  // as the row that failed in turn: the entry point tells why
     }
   }
-  LogSigns& notes = order.Result->Signs;
-  const std::uint64_t by = order.Lines;
-  for (std::uint64_t i = 0; i < piece.Notes.CutCallCount && i < kToldCutCalls; ++i) {
-    if (notes.CutCallCount < kToldCutCalls) {
-      CutCall cut = piece.Notes.CutCalls[i];
-      cut.OnlineLine = Moved(cut.OnlineLine, by);
-      cut.NextLine = Moved(cut.NextLine, by);
-      notes.CutCalls[notes.CutCallCount] = cut;
-    }
-    ++notes.CutCallCount;
-  }
-  notes.CutCallCount +=
-      piece.Notes.CutCallCount - std::min<std::uint64_t>(piece.Notes.CutCallCount, kToldCutCalls);
-  for (std::uint64_t i = 0; i < piece.Notes.UnendedSessionCount && i < kToldCutCalls; ++i) {
-    if (notes.UnendedSessionCount < kToldCutCalls) {
-      notes.UnendedSessions[notes.UnendedSessionCount] = {
-          Moved(piece.Notes.UnendedSessions[i].StartedLine, by),
-          Moved(piece.Notes.UnendedSessions[i].EndedLine, by)};
-    }
-    ++notes.UnendedSessionCount;
-  }
-  notes.UnendedSessionCount += piece.Notes.UnendedSessionCount -
-                               std::min<std::uint64_t>(piece.Notes.UnendedSessionCount, kToldCutCalls);
-  if (notes.HostStartedLine == 0) {
-    notes.HostStartedLine = Moved(piece.Notes.HostStartedLine, by);
-  }
-  notes.QModem45Lines = notes.QModem45Lines || piece.Notes.QModem45Lines;
+  MergeNotes(order.Result->Signs.Calls, piece.Notes, order.Lines);
   // The worker's assembler, as it stands after the piece, is the log's.
-  CallAssembler& assembler = order.Assembler;
-  LogSigns* const log_notes = assembler.Notes;
-  assembler = piece.Assembler;
-  assembler.Notes = log_notes;
-  assembler.Layout = &order.Options->Layout;
-  assembler.SessionLine = Moved(assembler.SessionLine, by);
-  assembler.OnlineLine = Moved(assembler.OnlineLine, by);
-  assembler.ElapsedBeforeOnlineLine = Moved(assembler.ElapsedBeforeOnlineLine, by);
+  TakeStateOf(order.Assembler, piece.Assembler, order.Lines);
   return true;
 }
 
@@ -505,12 +456,7 @@ bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece) {
   order.SawLineFeed = order.SawLineFeed || piece.SawLineFeed;
   WorkInOrder<kStandardLayout>(order, source, piece, 1, piece.Completed ? piece.HeadLines : piece.Lines);
   if (piece.Completed) {
-    // After a completed call both assemblers stand between calls; only an open host session can differ.
-    const CallAssembler& here = order.Assembler;
-    const bool same_state =
-        here.Completed && !here.Online && here.InHostSession == piece.SessionAtHead &&
-        (!here.InHostSession || here.SessionLine == Moved(piece.SessionLineAtHead, order.Lines));
-    if (!same_state || !MergeBookings(order, piece)) {
+    if (!BetweenCallsAlike(order.Assembler, piece.AtHead, order.Lines) || !MergeBookings(order, piece)) {
       WorkInOrder<kStandardLayout>(order, source, piece, piece.HeadLines + 1, piece.Lines);
     }
   }
@@ -714,7 +660,7 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   order.Result = &result;
   order.Rows = call_rows;
   const bool gather_facts = call_rows != nullptr || options.Monthly;
-  order.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs);
+  order.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs.Calls);
   order.Sink = {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr};
   order.Dates = DateCacheFor(options.Layout);
   if (IsStandardLayout(options.Layout)) {

@@ -74,22 +74,23 @@ inline std::string Describe(const PassResult& result) {
   put_text("unfit", dates.FirstUnfit.View());
   put("fit after", dates.FitAfter);
   put("unfit after", dates.UnfitAfter);
-  put("cut calls", signs.CutCallCount);
-  for (std::uint64_t i = 0; i < signs.CutCallCount && i < kToldCutCalls; ++i) {
-    put("cut online", signs.CutCalls[i].OnlineLine);
-    put("cut next", signs.CutCalls[i].NextLine);
-    put_text("cut name", signs.CutCalls[i].Name.View());
+  const CallNotes& calls = signs.Calls;
+  put("cut calls", calls.CutCalls.Count);
+  for (const CutCall& cut : Kept(calls.CutCalls)) {
+    put("cut online", cut.OnlineLine);
+    put("cut next", cut.NextLine);
+    put_text("cut name", cut.Name.View());
   }
-  put("host started", signs.HostStartedLine);
-  put("unended", signs.UnendedSessionCount);
-  for (std::uint64_t i = 0; i < signs.UnendedSessionCount && i < kToldCutCalls; ++i) {
-    put("unended started", signs.UnendedSessions[i].StartedLine);
-    put("unended ended", signs.UnendedSessions[i].EndedLine);
+  put("host started", calls.HostStartedLine);
+  put("unended", calls.UnendedSessions.Count);
+  for (const UnendedSession& session : Kept(calls.UnendedSessions)) {
+    put("unended started", session.StartedLine);
+    put("unended ended", session.EndedLine);
   }
-  put("qmodem 4.5", signs.QModem45Lines);
-  put("elapsed first", signs.ElapsedFirstLine);
-  put("online at end", signs.OnlineAtEndLine);
-  put_text("online at end name", signs.OnlineAtEndName.View());
+  put("qmodem 4.5", calls.QModem45Lines);
+  put("elapsed first", calls.ElapsedFirstLine);
+  put("online at end", calls.OnlineAtEndLine);
+  put_text("online at end name", calls.OnlineAtEndName.View());
   for (const FileFacts& file : result.Files) {
     put_text("file", file.ErrorName);
     put("ctrl-z", file.CtrlZAt);
