@@ -45,24 +45,52 @@ struct DateCache {
 // The cache for a layout, empty.
 DateCache DateCacheFor(const LogLayout& layout);
 
-// Whether a line counts, recording its date on the way; the second for the default layout, which it knows.
-bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
-                const LogLayout& layout, std::uint64_t line_number = 0);
-bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen, DateSigns& order,
-                        std::uint64_t line_number = 0);
+// Whether a dated line counts, recording its date on the way.
+bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& seen);
 
-// The date texts a piece of the log showed on a thread of its own (DateSigns::Events), noted into `order`
-// in log order, as the pass in turn would have noted them: `cache` is that pass's date cache as it stood
-// before the piece, and is left as it stands after it; the piece's first line is `first_line` of the log.
-void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& order,
-                      bool standard_layout);
+// Whether a line counts, recording its date on the way and noting it into `notes` (DateSigns, or what stands
+// for them: NoteDate and NoteUndated for its type); the second for the default layout, which it knows. Out of
+// line: a pass meets a new date text only every few lines.
+template <class DateNotes>
+[[gnu::noinline]] bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                                  DateNotes& notes, const LogLayout& layout, std::uint64_t line_number = 0) {
+  if (!IsDatedAt(line, layout)) {
+    NoteUndated(notes, line, line_number);
+    return false;
+  }
+  const auto date = ReadLineDate(line, layout);
+  if (!date) {
+    NoteUndated(notes, line, line_number);
+    return false;
+  }
+  NoteDate(notes, line, line_number, *date, LineDateIsRealDay(line, layout));
+  return CountsAndRecord(*date, bounds, seen);
+}
+
+// A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
+template <class DateNotes>
+[[gnu::noinline]] bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                                          DateNotes& notes, std::uint64_t line_number = 0) {
+  using namespace standard_layout;
+  if (line.size() < kDateAt + kDatedLength || line[kDateAt + kFirstSeparator] != '-' ||
+      line[kDateAt + kSecondSeparator] != '-') {
+    NoteUndated(notes, line, line_number);
+    return false;
+  }
+  // The fields read once, for the date and for whether it is a real day (DateTextToPacked and
+  // DateTextIsRealDay, each of which reads them).
+  const DateFields fields = DateTextFields(line.substr(kDateAt, kDateWidth));
+  const PackedDate date = PackDate(fields.Day, fields.Month, fields.Year);
+  NoteDate(notes, line, line_number, date, IsCalendarDay(fields.Day, fields.Month, fields.Year));
+  return CountsAndRecord(date, bounds, seen);
+}
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
 // no more than a pass that knows no other.
-template <bool kStandardLayout = false>
+template <bool kStandardLayout = false, class DateNotes>
 inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                                      DateCache& cache, DateSigns& order, const LogLayout& layout,
+                                      DateCache& cache, DateNotes& order, const LogLayout& layout,
                                       std::uint64_t line_number = 0) {
   const std::size_t at = kStandardLayout ? standard_layout::kDateAt : cache.At;
   const std::size_t keyed_length =

@@ -16,6 +16,14 @@ struct PeriodBounds {
 struct PeriodSeen {
   PackedDate EarliestDate = kNoDateYet;
   PackedDate LatestDate = 0;
+
+  friend bool operator==(const PeriodSeen&, const PeriodSeen&) = default;
 };
+
+// The dates met in another part of the log too.
+constexpr void Merge(PeriodSeen& into, const PeriodSeen& more) {
+  into.EarliestDate = more.EarliestDate < into.EarliestDate ? more.EarliestDate : into.EarliestDate;
+  into.LatestDate = more.LatestDate > into.LatestDate ? more.LatestDate : into.LatestDate;
+}
 
 }  // namespace foncal

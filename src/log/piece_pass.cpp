@@ -14,6 +14,7 @@
 #include "charging/charging.h"
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
+#include "log/date_events.h"
 #include "log/log_reader.h"
 #include "platform/failure.h"
 #include "platform/line_index.h"
@@ -34,6 +35,12 @@ constexpr std::size_t kHeadBlock = 4096;
 // decides whether the pass in turn would have (ReplayDateEvents).
 constexpr std::uint64_t kNoLineHoldsThis = 0x0D0D0D0D0D0D0D0Du;
 
+DateCache CacheMeetingEveryText(const LogLayout& layout) {
+  DateCache cache = DateCacheFor(layout);
+  cache.DateText = kNoLineHoldsThis;
+  return cache;
+}
+
 // One piece of the log: where its lines lie, and what its worker made of them.
 struct Piece {
   std::int64_t Begin = 0;  // the piece's own bytes, from the log's first
@@ -51,7 +58,7 @@ struct Piece {
   BetweenCalls AtHead;  // where the worker's assembler stood after it
 
   // After the head, in the piece's own line numbers.
-  CallAssembler Assembler;
+  PassCore Core;
   BbsState Bbs;
   SpeedTally Speeds;
   MonthTally Months;
@@ -59,7 +66,6 @@ struct Piece {
   Output RowsOut;
   CallNotes Notes;
   PeriodSeen Period;
-  DateSigns Dates;
   DateEventLog Events;
   std::exception_ptr Error;
   // The log's table once it is full, as the piece was taken: a name it does not hold goes to "Others".
@@ -234,13 +240,7 @@ template <bool kStandardLayout>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                const Output* call_rows, TextFile& file, Piece& piece) {
   FindLines(source, piece);
-  const LogLayout& layout = options.Layout;
-  const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
   // A slot's piece starts afresh; only what the worker writes is reset, for a slot is used many times.
-  DateCache dates = DateCacheFor(layout);
-  dates.DateText = kNoLineHoldsThis;
-  StartDateEvents(piece.Events, dates.At, dates.KeyedLength, dates.Wide);
-  piece.Dates.Events = &piece.Events;  // the dates go there alone
   piece.Period = PeriodSeen{};
   piece.Notes = {};
   piece.Speeds = SpeedTally{};
@@ -261,34 +261,28 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
     piece.RowsOut.AsciiOnly = call_rows->AsciiOnly;
     piece.RowsOut.Capture = &piece.Rows;
   }
-  const bool gather_facts = call_rows != nullptr || options.Monthly;
-  piece.Assembler = StartAssembling(layout, options.HostSessions, gather_facts, piece.Notes);
-  CallSink sink{&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
-                options.Monthly ? &piece.Months : nullptr};
+  piece.Core =
+      StartCore(options,
+                {&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
+                 options.Monthly ? &piece.Months : nullptr},
+                piece.Notes);
+  piece.Core.Dates = CacheMeetingEveryText(options.Layout);
+  StartDateEvents(piece.Events, piece.Core.Dates);
   OpenPieceLines(source, piece, file, kPieceBlock);
-  LineReader lines = ReadLines(file);
-  std::uint64_t number = 0;
-  while (!AtEnd(lines)) {
-    ++number;
-    const std::string_view dated = FilterLogLine<kStandardLayout>(
-        ReadLine(lines), options.Period, piece.Period, dates, piece.Dates, layout, number);
-    const Marker marker = MarkerOf(dated, text_column);
-    if (marker == Marker::None) {
-      continue;
-    }
-    if (const AssembledCall* call = FeedLine(piece.Assembler, marker, dated, number)) {
-      if (piece.Completed) {
-        BookCallOfPiece(sink, piece, *call);
-      } else {
-        // What the head noted is noted again in log order; from here on the worker's notes stand.
-        piece.Completed = true;
-        piece.HeadLines = number;
-        piece.AtHead = StateBetweenCalls(piece.Assembler);
-        piece.Notes = {};
-      }
-    }
-  }
-  piece.Lines = number;
+  PlainLines<kStandardLayout> lines{ReadLines(file), &options.Layout};
+  FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events,
+            [&piece](const AssembledCall& call, std::uint64_t line_number) {
+              if (piece.Completed) {
+                BookCallOfPiece(piece.Core.Sink, piece, call);
+                return;
+              }
+              // What the head noted is noted again in log order; from here on the worker's notes stand.
+              piece.Completed = true;
+              piece.HeadLines = line_number;
+              piece.AtHead = StateBetweenCalls(piece.Core.Assembler);
+              piece.Notes = {};
+            });
+  piece.Lines = piece.Core.LineNumber;
   piece.SawCarriageReturn = file.SawCarriageReturn;
   piece.SawLineFeed = file.SawLineFeed;
   piece.CtrlZAt = file.CtrlZAt >= 0 ? piece.LinesFrom + file.CtrlZAt : -1;
@@ -296,61 +290,23 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   Flush(piece.RowsOut);
 }
 
-// What the stage in log order holds: the log's own assembler, sink and notes, and where the log stands.
+// What the stage in log order holds: the core of the pass over the whole log, and where the log stands.
 struct InOrder {
   const PassOptions* Options = nullptr;
   PassResult* Result = nullptr;
-  CallAssembler Assembler;
-  CallSink Sink;
+  PassCore Core;  // its LineNumber the lines of the pieces merged
   Output* Rows = nullptr;
-  DateCache Dates;         // the date cache of the pass in turn, for the date events
-  DateSigns ScratchDates;  // what the lines worked here tell of their dates, which the events told already
-  PeriodSeen ScratchPeriod;
-  TextFile Again;           // the reading of a piece's lines again
-  std::uint64_t Lines = 0;  // of the pieces before
+  DateCache Replay;          // the date cache of the pass in turn, for the date events
+  PeriodSeen ScratchPeriod;  // the dates of the lines read again here, which the events told already
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
   std::int64_t CtrlZAt = -1;
 };
 
-// The lines `first` to `last` of a piece through the log's own assembler and sink: the head, or the whole
-// rest of a piece that the worker's bookings cannot stand for. They are read again from the first.
-template <bool kStandardLayout>
-void WorkInOrder(InOrder& order, const PieceSource& source, const Piece& piece, std::uint64_t first,
-                 std::uint64_t last) {
-  if (first > last) {
-    return;
-  }
-  const PassOptions& options = *order.Options;
-  const LogLayout& layout = options.Layout;
-  const std::size_t text_column = kStandardLayout ? marker_texts::kMarkerColumn : layout.TextColumn;
-  // Whether a line counts depends on its date text alone; the dates were noted by the worker already.
-  DateCache cache = DateCacheFor(layout);
-  cache.DateText = kNoLineHoldsThis;
-  // The head is a few lines: small blocks, so that it costs little more than its own bytes.
-  OpenPieceLines(source, piece, order.Again, kHeadBlock);
-  LineReader lines = ReadLines(order.Again);
-  for (std::uint64_t number = 1; number <= last && !AtEnd(lines); ++number) {
-    const std::string_view line = ReadLine(lines);
-    if (number < first) {
-      continue;
-    }
-    const std::string_view dated = FilterLogLine<kStandardLayout>(line, options.Period, order.ScratchPeriod,
-                                                                  cache, order.ScratchDates, layout, number);
-    const Marker marker = MarkerOf(dated, text_column);
-    if (marker != Marker::None) {
-      if (const AssembledCall* call = FeedLine(order.Assembler, marker, dated, order.Lines + number)) {
-        BookCall(order.Sink, *call);
-      }
-    }
-  }
-  CloseTextFile(order.Again);
-}
-
 // The worker's bookings into the log's own, where they stand for what the pass in turn would have booked:
 // every BBS it met still finds its slot, or gets a new one, in the order the worker met them. False, and
 // nothing merged, where they do not.
-bool MergeBookings(InOrder& order, const Piece& piece) {
+bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_before) {
   BbsState& bbs = order.Result->Bbs;
   if (piece.Overflowed) {
     return false;  // a call went to the worker's "Others" that may have a slot here
@@ -414,7 +370,7 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
     record.Name = call.Name;
     record.Phone = call.Phone;
     record.Seconds = call.Seconds;
-    const CallBooking booking = ChargeCall(bbs, *order.Sink.Tariffs, record);
+    const CallBooking booking = ChargeCall(bbs, *order.Core.Sink.Tariffs, record);
     if (order.Options->Monthly) {
       AddCall(order.Result->Months.Figures[{call.Month, booking.Slot}], call.Seconds, booking.Units);
     }
@@ -434,33 +390,43 @@ bool MergeBookings(InOrder& order, const Piece& piece) {
       throw Failure({}, 1);  // as the row that failed in turn: the entry point tells why
     }
   }
-  MergeNotes(order.Result->Signs.Calls, piece.Notes, order.Lines);
+  MergeNotes(order.Result->Signs.Calls, piece.Notes, lines_before);
   // The worker's assembler, as it stands after the piece, is the log's.
-  TakeStateOf(order.Assembler, piece.Assembler, order.Lines);
+  TakeStateOf(order.Core.Assembler, piece.Core.Assembler, lines_before);
   return true;
 }
 
-// A piece in log order: its dates noted, its head through the log's assembler, then the worker's bookings
-// where they stand, else the rest of the piece worked here. False once the log has ended in it.
+// A piece in log order: its dates noted, its head read again through the log's own core, then the worker's
+// bookings where they stand, else the rest of the piece read on here. False once the log has ended in it.
 template <bool kStandardLayout>
-bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece) {
+bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece, TextFile& again) {
   if (piece.Error) {
     std::rethrow_exception(piece.Error);
   }
   PassResult& result = *order.Result;
-  ReplayDateEvents(piece.Events, order.Lines + 1, order.Dates, result.Signs.FromDates,
+  PassCore& core = order.Core;
+  const std::uint64_t lines_before = core.LineNumber;
+  ReplayDateEvents(piece.Events, lines_before + 1, order.Replay, result.Signs.FromDates,
                    IsStandardLayout(order.Options->Layout));
-  result.Period.EarliestDate = std::min(result.Period.EarliestDate, piece.Period.EarliestDate);
-  result.Period.LatestDate = std::max(result.Period.LatestDate, piece.Period.LatestDate);
+  Merge(result.Period, piece.Period);
   order.SawCarriageReturn = order.SawCarriageReturn || piece.SawCarriageReturn;
   order.SawLineFeed = order.SawLineFeed || piece.SawLineFeed;
-  WorkInOrder<kStandardLayout>(order, source, piece, 1, piece.Completed ? piece.HeadLines : piece.Lines);
-  if (piece.Completed) {
-    if (!BetweenCallsAlike(order.Assembler, piece.AtHead, order.Lines) || !MergeBookings(order, piece)) {
-      WorkInOrder<kStandardLayout>(order, source, piece, piece.HeadLines + 1, piece.Lines);
-    }
+  // Whether a line counts depends on its date text alone; the events noted the dates already. The head is
+  // a few lines: small blocks, so that it costs little more than its own bytes.
+  OpenPieceLines(source, piece, again, kHeadBlock);
+  PlainLines<kStandardLayout, true> lines{ReadLines(again), &order.Options->Layout,
+                                          lines_before + (piece.Completed ? piece.HeadLines : piece.Lines)};
+  core.Dates = CacheMeetingEveryText(order.Options->Layout);
+  DatesNotedAlready noted;
+  const auto book = [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); };
+  FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
+  if (piece.Completed && (!BetweenCallsAlike(core.Assembler, piece.AtHead, lines_before) ||
+                          !MergeBookings(order, piece, lines_before))) {
+    lines.Last = lines_before + piece.Lines;
+    FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
   }
-  order.Lines += piece.Lines;
+  CloseTextFile(again);
+  core.LineNumber = lines_before + piece.Lines;
   if (piece.CtrlZAt >= 0) {
     order.CtrlZAt = piece.CtrlZAt;
     return false;
@@ -589,6 +555,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   pool.WorkReady.notify_all();
   const bool alone = pool.Workers.empty();
   TextFile own_reader;    // for the pieces this thread works when there is no worker
+  TextFile again;         // for the lines of a piece read again in log order
   std::size_t freed = 0;  // slots freed since the workers were last woken
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     std::unique_ptr<Piece>& slot = pool.Slots[index % slots];
@@ -612,7 +579,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       }
     }
     const Piece& piece = *slot;
-    const bool goes_on = MergePiece<kStandardLayout>(order, source, piece);
+    const bool goes_on = MergePiece<kStandardLayout>(order, source, piece, again);
     // The slots freed go to waiting workers a quarter of the ring at a time: a wake-up is a system call,
     // dearer than the merge of a piece.
     bool wake = false;
@@ -654,39 +621,29 @@ bool WorthPieces(const TextFile& log, const PassOptions& options) {
 PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                        Output* call_rows, const PiecePlan& plan) {
   PassResult result;
-  ResetBbsTable(result.Bbs, tariffs);
   InOrder order;
   order.Options = &options;
   order.Result = &result;
   order.Rows = call_rows;
-  const bool gather_facts = call_rows != nullptr || options.Monthly;
-  order.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, result.Signs.Calls);
-  order.Sink = {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr};
-  order.Dates = DateCacheFor(options.Layout);
+  order.Core = StartPass(tariffs, options, call_rows, result);
+  order.Replay = DateCacheFor(options.Layout);
   if (IsStandardLayout(options.Layout)) {
     RunPieces<true>(source, tariffs, options, call_rows, plan, order);
   } else {
     RunPieces<false>(source, tariffs, options, call_rows, plan, order);
   }
-  if (const AssembledCall* call = FinishLog(order.Assembler, order.Lines)) {
-    BookCall(order.Sink, *call);
-  }
-  result.Signs.Lines = order.Lines;
-  // What the reading of the file showed, as the reader in turn tells it.
-  FileFacts facts;
-  facts.ErrorName = source.ErrorName;
-  facts.CtrlZAt = order.CtrlZAt;
-  if (order.CtrlZAt >= 0) {
-    const std::int64_t size = source.Fd >= 0 ? RegularFileSize(source.Fd) : source.Size;
-    facts.BytesAfterCtrlZ = size > order.CtrlZAt ? size - order.CtrlZAt - 1 : 0;
-  }
-  facts.LineFeedsOnly = order.SawLineFeed && !order.SawCarriageReturn;
-  facts.FirstBytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kHeadSize)));
-  facts.FirstBytes.resize(ReadLogBytes(source, facts.FirstBytes.data(), facts.FirstBytes.size(), 0));
-  facts.FirstLine = 1;
-  facts.Lines = order.Lines;
-  NoteFirstLines(facts.FirstBytes, source.Name, result.Signs);
-  result.Files.push_back(std::move(facts));
+  FinishPass(order.Core, result);
+  // What the reading of the file showed, as the reader in turn tells it; its first bytes read once more,
+  // for no piece's lines hold the line feeds between them.
+  std::string first_bytes(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kHeadSize)), '\0');
+  first_bytes.resize(ReadLogBytes(source, first_bytes.data(), first_bytes.size(), 0));
+  const std::int64_t size_now = order.CtrlZAt < 0 ? 0
+                                : source.Fd >= 0  ? RegularFileSize(source.Fd)
+                                                  : source.Size;
+  NoteFileRead(result,
+               FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, size_now),
+                              order.SawLineFeed && !order.SawCarriageReturn, first_bytes),
+               1, order.Core.LineNumber);
   return result;
 }
 

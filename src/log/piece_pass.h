@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "charging/tariff_file.h"
-#include "log/call_parser.h"
+#include "log/pass.h"
 #include "platform/output.h"
 
 namespace foncal {

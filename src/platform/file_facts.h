@@ -16,6 +16,8 @@ struct FileFacts {
   std::string FirstBytes;            // the first of them, as many as the reader keeps
   std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
   std::uint64_t Lines = 0;           // its lines
+
+  friend bool operator==(const FileFacts&, const FileFacts&) = default;
 };
 
 }  // namespace foncal

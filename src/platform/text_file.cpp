@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/failure.h"
@@ -220,15 +221,19 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   return true;
 }
 
+// The bytes of the file from where reading began, as it holds them now: for the bytes after a Ctrl-Z, which
+// may lie within the file when standard input starts partway into it.
+std::int64_t SizeFromStart(const TextFile& file) {
+  return file.Fd >= 0 ? RegularFileSize(file.Fd) - std::max<std::int64_t>(file.OpenPosition, 0)
+                      : static_cast<std::int64_t>(file.Memory.size());
+}
+
 std::int64_t BytesAfterCtrlZ(const TextFile& file) {
-  if (file.CtrlZAt < 0) {
-    return 0;
-  }
-  // The Ctrl-Z's place counts from where reading began, which for standard input may lie within the file.
-  const std::int64_t size = file.Fd >= 0
-                                ? RegularFileSize(file.Fd) - std::max<std::int64_t>(file.OpenPosition, 0)
-                                : static_cast<std::int64_t>(file.Memory.size());
-  return size > file.CtrlZAt ? size - file.CtrlZAt - 1 : 0;
+  return file.CtrlZAt < 0 ? 0 : BytesAfterCtrlZ(file.CtrlZAt, SizeFromStart(file));
+}
+
+std::int64_t BytesAfterCtrlZ(std::int64_t ctrl_z_at, std::int64_t size) {
+  return ctrl_z_at >= 0 && size > ctrl_z_at ? size - ctrl_z_at - 1 : 0;
 }
 
 void OpenLogFile(TextFile& file, const LogName& name) {
@@ -247,12 +252,20 @@ void OpenLogFile(TextFile& file, const LogName& name) {
 }
 
 FileFacts FactsOf(const TextFile& file) {
+  return FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file), HasLineFeedsOnly(file),
+                        {file.Head.data(), file.HeadSize});
+}
+
+FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,
+                         bool line_feeds_only, std::string_view first_bytes) {
+  assert(bytes_after >= 0 && (ctrl_z_at >= 0 || bytes_after == 0));
+  assert(first_bytes.size() <= kHeadSize);
   FileFacts facts;
-  facts.ErrorName = file.ErrorName;
-  facts.CtrlZAt = file.CtrlZAt;
-  facts.BytesAfterCtrlZ = BytesAfterCtrlZ(file);
-  facts.LineFeedsOnly = HasLineFeedsOnly(file);
-  facts.FirstBytes.assign(file.Head.data(), file.HeadSize);
+  facts.ErrorName = error_name;
+  facts.CtrlZAt = ctrl_z_at;
+  facts.BytesAfterCtrlZ = bytes_after;
+  facts.LineFeedsOnly = line_feeds_only;
+  facts.FirstBytes.assign(first_bytes);
   return facts;
 }
 

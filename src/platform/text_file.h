@@ -109,6 +109,8 @@ inline bool HasLineFeedsOnly(const TextFile& file) {
 // one between them. 0 when no Ctrl-Z ended it, when it was the file's last byte, or when the file is a pipe
 // or a device whose end cannot be known.
 std::int64_t BytesAfterCtrlZ(const TextFile& file);
+// The same where the Ctrl-Z lies at `ctrl_z_at` (-1 for none) of `size` bytes.
+std::int64_t BytesAfterCtrlZ(std::int64_t ctrl_z_at, std::int64_t size);
 
 // A log as the command line names it: a path, or standard input ("-"). The path is the full one, cleaned,
 // as messages show it; the name as typed is kept beside it, for the system resolves "lnk/../x.log" through
@@ -126,6 +128,11 @@ void OpenLogFile(TextFile& file, const LogName& name);
 
 // What the reading of the file showed (file_facts.h), once it is read through.
 FileFacts FactsOf(const TextFile& file);
+
+// The same, from what a reading in parts showed (a file read in pieces): where a Ctrl-Z ended it and the
+// bytes after it, whether it held line feeds alone, and its first bytes.
+FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,
+                         bool line_feeds_only, std::string_view first_bytes);
 
 // Reads `length` bytes of an open regular file from `offset` as a file of their own, at offsets, so that
 // several threads may each read a range of one file; the descriptor stays its holder's. Fewer bytes than

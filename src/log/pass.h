@@ -1,0 +1,143 @@
+// The pass over the log, written once: every line read (platform/text_file.h), filtered by the period
+// (log_reader.h), classified by its marker (log_markers.h) and fed to the call assembler (call_assembler.h),
+// which hands on each completed call to what the pass does with it: the call sink (call_sink.h), where it is
+// counted, booked and listed, or, for a worker of the pool, the piece's own booking (piece_pass.h).
+//
+// The pass over a whole log in turn is one PassCore over its files; a worker of the pool is a core over a
+// piece; the stage in log order feeds a piece's first lines to the log's own core. Each feeds its lines
+// through FeedLines, which is compiled for where the lines and their layout come from: a layout fixed for
+// the whole log (PlainLines, with the columns of the default layout known when it is compiled), or the
+// pictures read off the lines themselves (--auto, found_lines.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charging/bbs_table.h"
+#include "charging/tariff_file.h"
+#include "log/call_assembler.h"
+#include "log/call_sink.h"
+#include "log/log_layout.h"
+#include "log/log_markers.h"
+#include "log/log_pictures.h"
+#include "log/log_reader.h"
+#include "log/log_signs.h"
+#include "log/month_tally.h"
+#include "log/period_filter.h"
+#include "log/speed_tally.h"
+#include "platform/file_facts.h"
+#include "platform/output.h"
+#include "platform/text_file.h"
+
+namespace foncal {
+
+// How the pass reads the log: where its lines keep the date and the text, and whether host sessions count.
+struct PassOptions {
+  PeriodBounds Period;  // /F and /U
+  LogLayout Layout;     // the pictures given, or the defaults
+  PictureChoice Found;  // the pictures read off the log's own lines instead (--auto, or a picture "auto")
+  bool WholeMarkers = false;  // --auto: a marker counts only as QModem writes it whole
+  bool HostSessions = false;
+  bool Monthly = false;  // the calls month by month too (--monthly)
+  unsigned Threads = 0;  // --threads: the pool that works a large log in pieces; 0 as many as pay, 1 none
+};
+
+// Whether the lines are read by the pictures they show themselves (--auto), rather than by one layout.
+inline bool ReadsFoundPictures(const PassOptions& options) {
+  return options.Found.Any() || options.WholeMarkers;
+}
+
+// What the pass leaves: the dates it met, the calls per speed, the booked table, and what it noticed that
+// the report does not show.
+struct PassResult {
+  PeriodSeen Period;
+  SpeedTally Speeds;
+  BbsState Bbs;
+  LogSigns Signs;
+  std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
+  MonthTally Months;             // with PassOptions::Monthly
+
+  friend bool operator==(const PassResult&, const PassResult&) = default;
+};
+
+// What a pass over lines holds between them: the assembler and where its calls go, the date cache, and the
+// number of the last line fed. Nothing else of the pass outlives a line.
+struct PassCore {
+  CallAssembler Assembler;
+  CallSink Sink;
+  DateCache Dates;
+  std::uint64_t LineNumber = 0;
+};
+
+// A core at the start of a log, booking into `sink` and noting into `notes`.
+PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& notes);
+
+// The core of the pass over a whole log, booking into `result` (and listing into `call_rows`, when given).
+PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Output* call_rows,
+                   PassResult& result);
+
+// The end of the log: a call that its last line completes, booked; the lines counted.
+void FinishPass(PassCore& core, PassResult& result);
+
+// What the reading of a file showed, its lines numbered from `first_line`; the log's first lines noted from
+// the first file's first bytes.
+void NoteFileRead(PassResult& result, FileFacts facts, std::uint64_t first_line, std::uint64_t lines);
+
+// The lines of a file read by one layout, the log's: its own, or the default one, whose columns are known
+// when this is compiled (kStandardLayout), so that the pass over such a log (nearly every log) costs no
+// more than a pass that knows no other. kBounded: only up to line Last of the log.
+template <bool kStandard, bool kBounded = false>
+struct PlainLines {
+  static constexpr bool kStandardLayout = kStandard;
+  LineReader Reader;
+  const LogLayout* Layout = nullptr;
+  std::uint64_t Last = 0;  // with kBounded
+
+  bool Next(std::string_view& line, std::uint64_t line_number) {
+    if ((kBounded && line_number >= Last) || AtEnd(Reader)) {
+      return false;
+    }
+    line = ReadLine(Reader);
+    return true;
+  }
+  // Every line is read by the layout.
+  static constexpr bool Place(std::string_view&, std::uint64_t, DateCache&) { return true; }
+  const LogLayout& LayoutOf() const { return *Layout; }
+  std::size_t TextColumn() const { return kStandard ? marker_texts::kMarkerColumn : Layout->TextColumn; }
+  static constexpr bool Counts(Marker, std::string_view) { return true; }
+};
+
+// The loop of every pass: read a line, place it (the layout it is read by), filter it by the period, noting
+// its date into `date_notes`, classify it, feed it, and hand a completed call to `on_call` with the number of
+// the line that completed it. The reader and the date cache stay in registers: always inlined into a
+// caller that holds the lines as a local.
+template <class Lines, class DateNotes, class OnCall>
+[[gnu::always_inline]] inline void FeedLines(PassCore& core, Lines& lines, const PeriodBounds& period,
+                                             PeriodSeen& seen, DateNotes& date_notes, OnCall&& on_call) {
+  DateCache dates = core.Dates;
+  std::uint64_t line_number = core.LineNumber;
+  std::string_view line;
+  while (lines.Next(line, line_number)) {
+    ++line_number;
+    if (!lines.Place(line, line_number, dates)) {
+      continue;  // no picture reads it: no line of QModem's, and it holds nothing
+    }
+    const std::string_view dated = FilterLogLine<Lines::kStandardLayout>(
+        line, period, seen, dates, date_notes, lines.LayoutOf(), line_number);
+    const Marker marker = MarkerOf(dated, lines.TextColumn());
+    if (marker != Marker::None && lines.Counts(marker, dated)) {
+      if (const AssembledCall* call = FeedLine(core.Assembler, marker, dated, line_number)) {
+        on_call(*call, line_number);
+      }
+    }
+  }
+  core.Dates = dates;
+  core.LineNumber = line_number;
+}
+
+// The first lines of the log as the reader reads them, from the bytes the file kept of its start.
+void NoteFirstLines(std::string_view head, const std::string& name, LogSigns& noted);
+
+}  // namespace foncal
