@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -271,6 +272,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
                                                             std::string_view line,
                                                             std::uint64_t line_number) {
   using namespace assembling;
+  assert(marker != Marker::None && line_number > assembler.OnlineLine && line_number > assembler.SessionLine);
   if (assembler.Completed) {
     assembler.Completed = false;
     StartNextCall(assembler.CurrentCall);

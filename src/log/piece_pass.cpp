@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -344,6 +345,7 @@ bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_befor
       first.Phone = record.Phone;
       found = AddBbs(bbs, first, Tariff{record.Cost, record.Period, record.UnitsPerCharge});
     }
+    assert(found != 0 || bbs.BbsCount >= kLastSlot);  // no slot (0, "Others") only in a full table
     spilled[slot] = found == 0;
     slots[slot] = found;  // 0, "Others", for a BBS the full table has no slot for
   }
@@ -497,6 +499,10 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
         return;
       }
       index = pool.NextPiece++;
+      // The ring: piece n takes slot n mod the slots once piece n minus the slots is merged, so no slot is
+      // filled while the stage in order reads it.
+      assert(index < pool.Merged + pool.Slots.size() &&
+             pool.DoneInSlot[index % pool.Slots.size()] == SIZE_MAX);
       full_table = pool.FullTable;
     }
     // The slot is this worker's alone until it is done. It is made on its first use, by the worker, so that

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -175,6 +176,8 @@ std::string_view ReadLineSlowly(LineReader& reader);
 
 // True when no further line can be read.
 inline bool AtEnd(LineReader& reader) {
+  // The index is taken in order, past the inline CRs only by the slow paths; no line begins past the end.
+  assert(reader.Next <= reader.CrCount && reader.InlineCrs <= reader.CrCount && reader.Begin <= reader.End);
   if (reader.Next < reader.InlineCrs) {
     return false;
   }
@@ -192,6 +195,7 @@ inline std::string_view ReadLine(LineReader& reader) {
   // line's start depends only on that CR, not on this line's start.
   if (reader.Next < reader.InlineCrs) [[likely]] {
     const std::size_t cr = reader.Crs[reader.Next++];
+    assert(cr >= reader.Begin && cr < reader.End);  // the index holds the block's CRs in order
     const char* start = reader.Block + reader.Begin;
     const std::size_t length = cr - reader.Begin;
     reader.Begin = cr + 1 + (reader.Block[cr + 1] == '\n' ? 1 : 0);
