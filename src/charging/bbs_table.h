@@ -82,6 +82,8 @@ struct BbsState {
   std::uint8_t BbsCount = 1;                         // the highest slot in use
   std::array<std::uint8_t, kIndexSize> NameIndex{};  // slot numbers, 0 for a free place
   std::array<std::uint8_t, kIndexSize> NameTags{};   // the hash byte of the name at each place
+
+  friend bool operator==(const BbsState&, const BbsState&) = default;
 };
 
 void ResetBbsTable(BbsState& bbs, const TariffState& tariffs);

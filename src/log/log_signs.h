@@ -33,6 +33,8 @@ struct PictureChange {
   // Only the order of the day and the month changed: the lines from this one to the one before Line have no
   // date with a day above 12 to tell which order they were written in, and are read in the old one.
   std::uint64_t UntoldFrom = 0;
+
+  friend bool operator==(const PictureChange&, const PictureChange&) = default;
 };
 
 struct PictureSigns {
@@ -43,6 +45,8 @@ struct PictureSigns {
   std::uint64_t UntoldFirstLine = 0;
   std::uint64_t UntoldLastLine = 0;
   FixedText<kMaxPictureWidth> UntoldPicture;
+
+  friend bool operator==(const PictureSigns&, const PictureSigns&) = default;
 };
 
 struct LogSigns {
@@ -51,6 +55,8 @@ struct LogSigns {
   DateSigns FromDates;    // what the dates read tell besides the period (date_signs.h)
   CallNotes Calls;        // what the call assembler noted
   PictureSigns Pictures;  // with --auto
+
+  friend bool operator==(const LogSigns&, const LogSigns&) = default;
 };
 
 struct LogDiagnosis {

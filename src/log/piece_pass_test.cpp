@@ -108,6 +108,7 @@ void ExpectSameAsInTurn(const std::string& log, const Options& options, const Pi
                         const testing_support::PassOutcome& in_turn, const std::string& what) {
   const auto pieces = PassInPieces(log, Tariffs(), options.Pass, options.Rows, plan);
   ASSERT_EQ(pieces.Described, in_turn.Described) << options.Name << ", " << what;
+  ASSERT_TRUE(pieces.Result == in_turn.Result) << options.Name << ", " << what;
   ASSERT_EQ(pieces.Rows, in_turn.Rows) << options.Name << ", " << what;
 }
 

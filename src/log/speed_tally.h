@@ -17,6 +17,8 @@ inline constexpr std::array<std::string_view, kSpeedCount> kSpeedNames = {"N/D",
 
 struct SpeedTally {
   std::array<std::uint64_t, kSpeedCount> SpeedCounts{};
+
+  friend bool operator==(const SpeedTally&, const SpeedTally&) = default;
 };
 
 }  // namespace foncal

@@ -105,7 +105,8 @@ inline std::string Describe(const PassResult& result) {
 
 // What a pass left, with its list of calls, or the line of the failure that ended it.
 struct PassOutcome {
-  std::string Described;
+  PassResult Result;      // compared whole: a field added to it is compared without anyone listing it
+  std::string Described;  // and as text, which shows where two differ
   std::string Rows;
 };
 
@@ -124,7 +125,8 @@ inline PassOutcome PassInTurn(std::string_view log, const TariffState& tariffs, 
   OpenTextMemory(file, log, "QMODEM.LOG");
   PassOptions in_turn = options;
   in_turn.Threads = 1;
-  outcome.Described = Describe(ParseLog(file, tariffs, in_turn, with_rows ? &rows : nullptr));
+  outcome.Result = ParseLog(file, tariffs, in_turn, with_rows ? &rows : nullptr);
+  outcome.Described = Describe(outcome.Result);
   Flush(rows);
   return outcome;
 }
@@ -138,7 +140,8 @@ inline PassOutcome PassInPieces(std::string_view log, const TariffState& tariffs
   source.Size = static_cast<std::int64_t>(log.size());
   source.Name = "QMODEM.LOG";
   source.ErrorName = "QMODEM.LOG";
-  outcome.Described = Describe(ParsePieces(source, tariffs, options, with_rows ? &rows : nullptr, plan));
+  outcome.Result = ParsePieces(source, tariffs, options, with_rows ? &rows : nullptr, plan);
+  outcome.Described = Describe(outcome.Result);
   Flush(rows);
   return outcome;
 }
