@@ -1,12 +1,14 @@
 #include "log/log_signs.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charging/tariff_file.h"
 #include "log/log_markers.h"
+#include "log/log_pictures.h"
 
 namespace foncal {
 namespace {
@@ -54,155 +56,42 @@ std::size_t MarkerPlace(std::string_view line) {
   return place;
 }
 
-// The first two texts of a line, each ended by two blanks: what should be its time and its date.
-struct LineHead {
-  std::string_view Time;
-  std::string_view Date;
-};
-
-LineHead HeadOf(std::string_view line) {
-  LineHead head;
-  const std::size_t time_end = line.find("  ");
-  if (time_end == std::string_view::npos) {
-    return head;
-  }
-  head.Time = line.substr(0, time_end);
-  std::size_t date_start = time_end;
-  while (date_start < line.size() && line[date_start] == ' ') {
-    ++date_start;
-  }
-  if (date_start == time_end + 3 && date_start < line.size() && IsDigit(line[date_start])) {
-    --date_start;  // a date whose first field is padded with a blank, as an upper-case picture letter writes
-                   // it
-  } else if (date_start != time_end + 2) {
-    return head;  // not two blanks alone between them
-  }
-  head.Date = line.substr(date_start, line.find("  ", date_start) - date_start);
-  return head;
-}
-
-// Whether the blank at `at` pads the group of digits after it, as QModem's upper-case picture letters write
-// a field: a digit follows, and no digit stands before.
-bool IsPadding(std::string_view text, std::size_t at) {
-  return text[at] == ' ' && at + 1 < text.size() && IsDigit(text[at + 1]) &&
-         (at == 0 || !IsDigit(text[at - 1]));
-}
-
-// The picture that writes a time like this one, in QModem's picture letters: its groups of digits hours,
-// minutes and seconds in turn (upper case where a blank pads the group), "a" or "p" the 12-hour mark t and
-// an "m" after it e, every other character as it is.
-std::string TimePictureOf(std::string_view time) {
-  std::string picture;
-  int group = -1;
-  bool in_digits = false;
-  bool padded = false;
-  for (std::size_t i = 0; i < time.size(); ++i) {
-    const char c = time[i];
-    const bool pad = IsPadding(time, i);
-    if (IsDigit(c) || pad) {
-      if (!in_digits) {
-        ++group;
-        padded = pad;
-      }
-      in_digits = true;
-      const char letter = group == 0 ? 'h' : group == 1 ? 'm' : 's';
-      picture += padded ? UpperLetter(letter) : letter;
-    } else {
-      in_digits = false;
-      const bool half_day = c == 'a' || c == 'p' || c == 'A' || c == 'P';
-      const bool m_after = (c == 'm' || c == 'M') && !picture.empty() && picture.back() == 't';
-      picture += half_day ? 't' : m_after ? 'e' : c;
-    }
-  }
-  return picture;
-}
-
-// The groups of digits of a date text (a blank that pads a group counted in it) and what stands between
-// them.
-struct DateShape {
-  std::string_view Groups[3];
-  bool Padded[3] = {false, false, false};
-  char Separator = '\0';
-  bool Valid = false;
-};
-
-DateShape ShapeOf(std::string_view date) {
-  DateShape shape;
-  std::size_t group = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= date.size(); ++i) {
-    if (i < date.size() && (IsDigit(date[i]) || (i == start && IsPadding(date, i)))) {
-      continue;
-    }
-    if (i == start || group >= 3) {
-      return shape;
-    }
-    shape.Padded[group] = date[start] == ' ';
-    shape.Groups[group++] = date.substr(start, i - start);
-    if (i < date.size()) {
-      if (shape.Separator != '\0' && shape.Separator != date[i]) {
-        return shape;
-      }
-      shape.Separator = date[i];
-    }
-    start = i + 1;
-  }
-  shape.Valid = group == 3 && shape.Separator != '\0';
-  return shape;
-}
-
-// The date picture that reads dates of this shape, the order of day and month told by the dates of all the
-// first lines; `order_known` false when no date there has a day above 12.
-std::string DatePictureOf(const DateShape& shape, const LogSigns& signs, bool& order_known) {
-  // The letters of a group: as many as it has characters, upper case where a blank pads it.
-  const auto letters = [&](char letter, std::size_t group, std::size_t count) {
-    return std::string(count, shape.Padded[group] ? UpperLetter(letter) : letter);
-  };
-  const std::string separator(1, shape.Separator);
-  order_known = true;
-  if (shape.Groups[0].size() == 4) {  // year first: yyyy-mm-dd
-    return letters('y', 0, 4) + separator + letters('m', 1, shape.Groups[1].size()) + separator +
-           letters('d', 2, shape.Groups[2].size());
-  }
-  bool first_above_12 = false;
-  bool second_above_12 = false;
-  for (const LineText& line : signs.FirstLines) {
-    const DateShape other = ShapeOf(HeadOf(line.View()).Date);
-    if (other.Valid && other.Separator == shape.Separator) {
-      first_above_12 |= FieldNumber(other.Groups[0]) > 12;
-      second_above_12 |= FieldNumber(other.Groups[1]) > 12;
-    }
-  }
-  order_known = first_above_12 != second_above_12;
-  const bool month_first = second_above_12 && !first_above_12;
-  return letters(month_first ? 'm' : 'd', 0, shape.Groups[0].size()) + separator +
-         letters(month_first ? 'd' : 'm', 1, shape.Groups[1].size()) + separator +
-         letters('y', 2, shape.Groups[2].size() == 4 ? 4 : 2);
-}
-
 std::string PictureText(const DatePicture& picture) {
   return std::string(picture.Chars.data(), picture.Width);
 }
 
 // The picture options that would read a line whose marker stands elsewhere, as " --time-format=...
-// --date-format=..."; empty when the line does not look like a line of QModem's or needs none.
+// --date-format=..."; empty when the line does not look like a line of QModem's or needs none. The line is
+// read as --auto reads it (log_pictures.h), the order of its day and month told by its own date and those of
+// the log's first lines of the same shape, month first where none tells (`order_known` false), so that the
+// advice names the pictures --auto would take.
 std::string OptionsThatRead(std::string_view line, const LogSigns& signs, const LogLayout& layout,
                             bool& order_known) {
   order_known = true;
-  const LineHead head = HeadOf(line.substr(0, MarkerPlace(line)));
-  const DateShape shape = ShapeOf(head.Date);
-  if (head.Time.empty() || !shape.Valid) {
+  const auto shape = ShapeOfLine(line, PictureChoice{.Date = true, .Time = true}, layout);
+  if (!shape) {
     return {};
   }
+  DateEvidence evidence;
+  AddEvidence(evidence, shape->Values);
+  for (const LineText& first : signs.FirstLines) {
+    std::array<unsigned, kDateGroups> values{};
+    if (HasShape(first.View(), *shape, values)) {
+      AddEvidence(evidence, values);
+    }
+  }
+  const DateOrder order = OrderOf(*shape, evidence);
+  order_known = order.Decided;
+  const LogLayout found = LayoutFor(*shape, order);
   std::string options;
-  const std::string time_picture = TimePictureOf(head.Time);
-  if (time_picture.size() != layout.TimeWidth && IsTimePicture(time_picture)) {
+  if (found.TimeWidth != layout.TimeWidth) {
     // Quoted for the shell where it holds a blank.
+    const std::string time_picture = TimePictureText(found.Time);
     options += " --time-format=" +
                (time_picture.find(' ') == std::string::npos ? time_picture : Quoted(time_picture));
   }
-  const std::string date_picture = DatePictureOf(shape, signs, order_known);
-  if (date_picture != PictureText(layout.Date) && ReadDatePicture(date_picture)) {
+  if (const std::string date_picture = DatePictureText(found.Date);
+      date_picture != PictureText(layout.Date)) {
     options += " --date-format=" + date_picture;
   }
   return options;

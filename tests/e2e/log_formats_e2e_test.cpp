@@ -286,6 +286,28 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
   }
 }
 
+// Where no date tells the day from the month, the advice names the pictures that --auto reads such a log
+// by, month first as QModem writes dates unless its setup says otherwise, and says that nothing told.
+TEST(LogDiagnostics, TheAdviceAndAutoReadALogWhoseDatesDoNotTellAlike) {
+  TempDir dir;
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  dir.Write(
+      "QMODEM.LOG",
+      ThreeCalls([](const Day& d) { return Two(d.M) + "/" + Two(d.D % 12 + 1) + "/" + std::to_string(d.Y); },
+                 "20:01:12"));
+  const Result advice = RunIn(dir.Path, {});
+  EXPECT_NE(
+      advice.Err.find("try --date-format=mm/dd/yyyy (or with the day and the month the other way round: "
+                      "no day above 12 tells which comes first), or --auto"),
+      std::string::npos)
+      << advice.Err;
+  const Result given = RunIn(dir.Path, {"--date-format=mm/dd/yyyy", "--calls"});
+  const Result found = RunIn(dir.Path, {"--auto", "--calls"});
+  EXPECT_EQ(given.Out, found.Out);
+  EXPECT_NE(given.Out.find("1994-12-04"), std::string::npos) << given.Out;
+  EXPECT_NE(found.Err.find("read month first (mm/dd/yyyy)"), std::string::npos) << found.Err;
+}
+
 // The hint is for a report with no call in it: a log that starts in another layout and then holds calls
 // that read gets no hint, however many of its first lines did not read.
 TEST(LogDiagnostics, NoHintWhenACallWasFound) {
