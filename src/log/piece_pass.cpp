@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -304,40 +305,45 @@ struct InOrder {
   std::int64_t CtrlZAt = -1;
 };
 
-// The worker's bookings into the log's own, where they stand for what the pass in turn would have booked:
-// every BBS it met still finds its slot, or gets a new one, in the order the worker met them. False, and
-// nothing merged, where they do not.
-bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_before) {
-  BbsState& bbs = order.Result->Bbs;
+// Whether the worker's bookings stand for what the pass in turn books: they do not where a call went to the
+// worker's "Others" that may have a slot in the log's table, nor, with a list of calls, where a board
+// finds the log's table full: its calls go to "Others" there, and rows written as the worker wrote them
+// name the board.
+bool BookingsStand(const InOrder& order, const Piece& piece) {
   if (piece.Overflowed) {
-    return false;  // a call went to the worker's "Others" that may have a slot here
-  }
-  // The worker's BBSes in the order it met them: each finds its slot, takes a new one, or, once the table is
-  // full, goes to "Others", as in the pass in turn.
-  std::array<std::uint8_t, kTableSlots> slots{};
-  slots[kOthersSlot] = kOthersSlot;
-  slots[kHostModeSlot] = kHostModeSlot;
-  bool any_spilled = false;
-  std::size_t new_names = 0;
-  const bool listed_before_full = order.Rows != nullptr && !piece.FullTable;
-  for (std::size_t slot = kHostModeSlot + 1; listed_before_full && slot <= piece.Bbs.BbsCount && !any_spilled;
-       ++slot) {
-    if (FindBbs(bbs, piece.Bbs.BbsTable[slot].Name.View()) == 0) {
-      any_spilled = bbs.BbsCount + ++new_names > kLastSlot;
-    }
-  }
-  // Calls to "Others" are listed as such, and charged at its tariff, call by call: rows written as the
-  // worker wrote them cannot stand, and only the calls kept before the table was full can be charged again.
-  if (any_spilled) {
     return false;
   }
-  std::array<bool, kTableSlots> spilled{};
+  if (order.Rows == nullptr || piece.FullTable) {
+    return true;
+  }
+  const BbsState& bbs = order.Result->Bbs;
+  std::size_t new_names = 0;
   for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount; ++slot) {
-    const BbsRecord& record = piece.Bbs.BbsTable[slot];
+    if (FindBbs(bbs, piece.Bbs.BbsTable[slot].Name.View()) == 0 && bbs.BbsCount + ++new_names > kLastSlot) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where each slot of the worker's table goes in the log's.
+struct SlotMap {
+  std::array<std::uint8_t, kTableSlots> To{};
+  std::array<bool, kTableSlots> Spilled{};  // the board found the log's table full: its calls go to "Others"
+};
+
+// The worker's boards in the order it met them: each finds its slot in the log's table, takes a new one, or,
+// once the table is full, goes to "Others", as in the pass in turn.
+SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
+  SlotMap map;
+  map.To[kOthersSlot] = kOthersSlot;
+  map.To[kHostModeSlot] = kHostModeSlot;
+  for (std::size_t slot = kHostModeSlot + 1; slot <= piece.Bbs.BbsCount; ++slot) {
     if (piece.FullTable) {
-      slots[slot] = static_cast<std::uint8_t>(slot);  // its table was seeded from the log's
+      map.To[slot] = static_cast<std::uint8_t>(slot);  // its table was seeded from the log's
       continue;
     }
+    const BbsRecord& record = piece.Bbs.BbsTable[slot];
     std::uint8_t found = FindBbs(bbs, record.Name.View());
     if (found == 0 && bbs.BbsCount < kLastSlot) {
       CallRecord first;
@@ -346,18 +352,18 @@ bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_befor
       found = AddBbs(bbs, first, Tariff{record.Cost, record.Period, record.UnitsPerCharge});
     }
     assert(found != 0 || bbs.BbsCount >= kLastSlot);  // no slot (0, "Others") only in a full table
-    spilled[slot] = found == 0;
-    slots[slot] = found;  // 0, "Others", for a BBS the full table has no slot for
+    map.Spilled[slot] = found == 0;
+    map.To[slot] = found;
   }
-  for (std::size_t slot = 0; slot <= piece.Bbs.BbsCount; ++slot) {
-    if (spilled[slot]) {
-      continue;
-    }
-    Add(bbs.BbsTable[slots[slot]], piece.Bbs.BbsTable[slot]);
-  }
-  BbsRecord& others = bbs.BbsTable[kOthersSlot];
+  return map;
+}
+
+// The calls of boards that found the log's table full, each charged again at the tariff of "Others" as the
+// pass in turn charges it; only the calls the worker kept before the table was full can be.
+void ChargeSpilledToOthers(InOrder& order, const Piece& piece, const SlotMap& map) {
+  BbsRecord& others = order.Result->Bbs.BbsTable[kOthersSlot];
   for (const Piece::BookedCall& call : piece.Calls) {
-    if (!spilled[call.Slot]) {
+    if (!map.Spilled[call.Slot]) {
       continue;
     }
     const std::uint64_t units = ChargeUnits(call.Seconds, others.Period, others.Cost, others.UnitsPerCharge);
@@ -366,33 +372,53 @@ bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_befor
       AddCall(order.Result->Months.Figures[{call.Month, kOthersSlot}], call.Seconds, units);
     }
   }
-  // Then the calls the worker had no slot for, in turn, as ChargeCall books them.
+}
+
+// The calls the worker's own table had no slot for, in turn, as ChargeCall books them.
+void BookUnslotted(InOrder& order, const Piece& piece) {
   for (const Piece::UnslottedCall& call : piece.Unslotted) {
     CallRecord record;
     record.Name = call.Name;
     record.Phone = call.Phone;
     record.Seconds = call.Seconds;
-    const CallBooking booking = ChargeCall(bbs, *order.Core.Sink.Tariffs, record);
+    const CallBooking booking = ChargeCall(order.Result->Bbs, *order.Core.Sink.Tariffs, record);
     if (order.Options->Monthly) {
       AddCall(order.Result->Months.Figures[{call.Month, booking.Slot}], call.Seconds, booking.Units);
     }
   }
-  for (std::size_t speed = 0; speed < kSpeedCount; ++speed) {
-    order.Result->Speeds.SpeedCounts[speed] += piece.Speeds.SpeedCounts[speed];
-  }
-  for (const auto& [key, figures] : piece.Months.Figures) {
-    if (spilled[key.second]) {
-      continue;
-    }
-    Add(order.Result->Months.Figures[{key.first, slots[key.second]}], figures);
-  }
+}
+
+// The rows the worker wrote, as it wrote them.
+void WriteRowsOf(InOrder& order, const Piece& piece) {
   if (order.Rows != nullptr && !piece.Rows.empty()) {
     WriteAsWritten(*order.Rows, piece.Rows);
     if (order.Rows->Error != 0) {
       throw Failure({}, 1);  // as the row that failed in turn: the entry point tells why
     }
   }
-  MergeNotes(order.Result->Signs.Calls, piece.Notes, lines_before);
+}
+
+// The worker's bookings into the log's own, where they stand for what the pass in turn would have booked.
+// False, and nothing merged, where they do not.
+bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_before) {
+  if (!BookingsStand(order, piece)) {
+    return false;
+  }
+  PassResult& result = *order.Result;
+  const SlotMap map = MapSlots(result.Bbs, piece);
+  for (std::size_t slot = 0; slot <= piece.Bbs.BbsCount; ++slot) {
+    if (!map.Spilled[slot]) {
+      Add(result.Bbs.BbsTable[map.To[slot]], piece.Bbs.BbsTable[slot]);
+    }
+  }
+  MergeMonths(result.Months, piece.Months, [&map](std::uint8_t slot) -> std::optional<std::uint8_t> {
+    return map.Spilled[slot] ? std::nullopt : std::optional<std::uint8_t>(map.To[slot]);
+  });
+  ChargeSpilledToOthers(order, piece, map);
+  BookUnslotted(order, piece);
+  Merge(result.Speeds, piece.Speeds);
+  WriteRowsOf(order, piece);
+  MergeNotes(result.Signs.Calls, piece.Notes, lines_before);
   // The worker's assembler, as it stands after the piece, is the log's.
   TakeStateOf(order.Core.Assembler, piece.Core.Assembler, lines_before);
   return true;

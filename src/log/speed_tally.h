@@ -21,4 +21,11 @@ struct SpeedTally {
   friend bool operator==(const SpeedTally&, const SpeedTally&) = default;
 };
 
+// The calls of another part of the log too.
+constexpr void Merge(SpeedTally& into, const SpeedTally& more) {
+  for (std::size_t speed = 0; speed < kSpeedCount; ++speed) {
+    into.SpeedCounts[speed] += more.SpeedCounts[speed];
+  }
+}
+
 }  // namespace foncal
