@@ -332,31 +332,19 @@ bool TellFoundPictures(Output& errors, const LogSigns& signs, const LogDiagnosis
   return none;
 }
 
-}  // namespace
-
-void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
-                  const LogDiagnosis& diagnosis) {
+// A log whose dates read with the picture given but look written in another order: QModem 4.5's month
+// first read day first where nothing tells, a month above 12 where no day is, or mostly no real day at all
+// (which also tells why the report is empty). Whether that last was told.
+bool TellDateOrder(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
   const LogLayout& layout = *diagnosis.Layout;
-  const PeriodBounds& bounds = diagnosis.Period;
   const DateSigns& dates = signs.FromDates;
-  bool told_why_empty = diagnosis.ReadingTold;
-  // Where the pictures are read off the lines, the advice on which pictures to give has no place.
-  const bool pictures_found = diagnosis.Found.Date || diagnosis.Found.Time;
-  if (diagnosis.Found.Any()) {
-    told_why_empty = TellFoundPictures(errors, signs, diagnosis) || told_why_empty;
-  }
-  if (diagnosis.ReportEmpty && !told_why_empty && !pictures_found) {
-    told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
-  }
-  const bool order_swapped = dates.MonthAbove12 && !dates.DayAbove12;
   bool qmodem45 = signs.Calls.QModem45Lines;
   for (std::size_t i = 0; i < kSampleLines && i < signs.Lines && !qmodem45; ++i) {
     const std::string_view line = signs.FirstLines[i].View();
     qmodem45 = line.find("@HOST") != std::string_view::npos || line.find("-8-N-1") != std::string_view::npos;
   }
   const bool day_first = layout.Date.Day.At < layout.Date.Month.At;
-  if (qmodem45 && day_first && !pictures_found && dates.DatesRead > 0 && !dates.MonthAbove12 &&
-      !dates.DayAbove12) {
+  if (qmodem45 && day_first && dates.DatesRead > 0 && !dates.MonthAbove12 && !dates.DayAbove12) {
     WriteDiagnostic(errors,
                     "note: the log shows lines that QModem 4.5 writes (\"Online Timer Started\", "
                     "speeds as 2400-8-N-1, @HOST), whose dates are month first unless its setup says "
@@ -367,12 +355,14 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                         "--date-format=" +
                         SwappedPicture(layout.Date) + ", or --auto");
   }
-  if (order_swapped && !pictures_found) {
+  if (dates.MonthAbove12 && !dates.DayAbove12) {
     WriteDiagnostic(errors,
                     "note: the dates of the log have a month above 12 and no day above 12, so they look " +
-                        std::string(layout.Date.Day.At < layout.Date.Month.At ? "month" : "day") +
+                        std::string(day_first ? "month" : "day") +
                         " first: try --date-format=" + SwappedPicture(layout.Date) + ", or --auto");
-  } else if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold && !pictures_found) {
+    return false;
+  }
+  if (dates.NotRealDays * 2 > dates.DatesRead && !diagnosis.ReadingTold) {
     const std::string other = PictureThatReadsRealDays(signs, layout);
     WriteDiagnostic(errors, "note: " + std::to_string(dates.NotRealDays) + " of the " +
                                 std::to_string(dates.DatesRead) + " dates of the log read with the picture " +
@@ -380,30 +370,38 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                                 " are no real day (a month above 12, a day past the month's last, or day 0)" +
                                 (other.empty() ? std::string(": the log's date picture is another one")
                                                : ": try --date-format=" + other));
-    told_why_empty = true;
+    return true;
   }
-  if (diagnosis.ReportEmpty && !told_why_empty) {
-    if (signs.Lines == 0) {
-      WriteDiagnostic(errors, "note: the log is empty: it holds no line");
-    } else if (bounds.FirstDay != 0 && bounds.LastDay != 0 && bounds.FirstDay > bounds.LastDay) {
-      WriteDiagnostic(errors, "note: the first day to analyse, " + PackedDateToText(bounds.FirstDay) +
-                                  " (/F), is after the last, " + PackedDateToText(bounds.LastDay) +
-                                  " (/U): no day lies between them");
-    } else if ((bounds.FirstDay != 0 || bounds.LastDay != 0) && dates.FirstDay != kNoDateYet) {
-      WriteDiagnostic(errors,
-                      "note: no call lies within the period asked for (" +
-                          (bounds.FirstDay != 0 ? PackedDateToText(bounds.FirstDay) : std::string("...")) +
-                          " til " +
-                          (bounds.LastDay != 0 ? PackedDateToText(bounds.LastDay) : std::string("...")) +
-                          "): the log's dates run from " + PackedDateToText(dates.FirstDay) + " til " +
-                          PackedDateToText(dates.LastDay));
-    } else {
-      WriteDiagnostic(errors, "note: no call was found in the log's " + std::to_string(signs.Lines) +
-                                  (signs.Lines == 1 ? " line" : " lines") +
-                                  ": a call is an \"Online\" line with its \"Elapsed Online\" line after it");
-    }
+  return false;
+}
+
+// Why the report is empty, where nothing else said: no line, a period of no day, a period the log's
+// dates miss, or no call at all.
+void TellWhyEmpty(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const PeriodBounds& bounds = diagnosis.Period;
+  const DateSigns& dates = signs.FromDates;
+  if (signs.Lines == 0) {
+    WriteDiagnostic(errors, "note: the log is empty: it holds no line");
+  } else if (bounds.FirstDay != 0 && bounds.LastDay != 0 && bounds.FirstDay > bounds.LastDay) {
+    WriteDiagnostic(errors, "note: the first day to analyse, " + PackedDateToText(bounds.FirstDay) +
+                                " (/F), is after the last, " + PackedDateToText(bounds.LastDay) +
+                                " (/U): no day lies between them");
+  } else if ((bounds.FirstDay != 0 || bounds.LastDay != 0) && dates.FirstDay != kNoDateYet) {
+    WriteDiagnostic(
+        errors, "note: no call lies within the period asked for (" +
+                    (bounds.FirstDay != 0 ? PackedDateToText(bounds.FirstDay) : std::string("...")) +
+                    " til " + (bounds.LastDay != 0 ? PackedDateToText(bounds.LastDay) : std::string("...")) +
+                    "): the log's dates run from " + PackedDateToText(dates.FirstDay) + " til " +
+                    PackedDateToText(dates.LastDay));
+  } else {
+    WriteDiagnostic(errors, "note: no call was found in the log's " + std::to_string(signs.Lines) +
+                                (signs.Lines == 1 ? " line" : " lines") +
+                                ": a call is an \"Online\" line with its \"Elapsed Online\" line after it");
   }
-  const CallNotes& calls = signs.Calls;
+}
+
+// What the assembler noted: calls cut off, host sessions without their end, the first host session.
+void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& diagnosis) {
   for (const CutCall& cut : Kept(calls.CutCalls)) {
     const std::string to =
         cut.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(cut.Name.View());
@@ -425,17 +423,43 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
                              : std::string("it runs to the end of the log")));
   }
   TellMore(errors, "note", NotKept(calls.UnendedSessions), "more host sessions without a HOST ENDED line");
-  if (!pictures_found) {
-    TellPicturesThatStopFitting(errors, signs, diagnosis);
-  }
-  TellCallsCutByThePeriod(errors, signs, diagnosis);
-  TellUnpricedNames(errors, diagnosis);
+}
+
+void TellHostSession(Output& errors, const CallNotes& calls, const LogDiagnosis& diagnosis) {
   if (calls.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
                     "note: " + LineNumber(calls.HostStartedLine, diagnosis) +
                         " starts a host session (HOST STARTED): the calls into it are booked as calls made, "
                         "to \"Others\" or a BBS; --host-sessions books them to \"HOST MODE\"");
   }
+}
+
+}  // namespace
+
+void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& period,
+                  const LogDiagnosis& diagnosis) {
+  bool told_why_empty = diagnosis.ReadingTold;
+  // Where the pictures are read off the lines, the advice on which pictures to give has no place.
+  const bool pictures_found = diagnosis.Found.Date || diagnosis.Found.Time;
+  if (diagnosis.Found.Any()) {
+    told_why_empty = TellFoundPictures(errors, signs, diagnosis) || told_why_empty;
+  }
+  if (diagnosis.ReportEmpty && !told_why_empty && !pictures_found) {
+    told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
+  }
+  if (!pictures_found) {
+    told_why_empty = TellDateOrder(errors, signs, diagnosis) || told_why_empty;
+  }
+  if (diagnosis.ReportEmpty && !told_why_empty) {
+    TellWhyEmpty(errors, signs, diagnosis);
+  }
+  TellCallNotes(errors, signs.Calls, diagnosis);
+  if (!pictures_found) {
+    TellPicturesThatStopFitting(errors, signs, diagnosis);
+  }
+  TellCallsCutByThePeriod(errors, signs, diagnosis);
+  TellUnpricedNames(errors, diagnosis);
+  TellHostSession(errors, signs.Calls, diagnosis);
 }
 
 }  // namespace foncal
