@@ -5,7 +5,7 @@
 # times foncal and `wc -l` on the same file, paired in one hyperfine run with warm-up. The page cache
 # matters, so each large log is timed in two states: just written (the file sits in small pages) and evicted
 # then read back with `cat` (it sits mostly in large folios). Then the 100 MB log, the large log through a
-# pipe (`cat log | foncal -`) and with --threads=1 (the pass in turn). Each prints both medians, their ratio
+# pipe (`cat log | foncal -`) and with --threads=1 (the pass on one thread). Each prints both medians, their ratio
 # and foncal's peak resident memory; last, the time of a small log. The threads: as many as pay, which
 # foncal takes itself.
 #
@@ -113,10 +113,10 @@ cat "$medium" > /dev/null
 pair "100 MB log (target 0.7)" "wc -l $medium" "$program $medium /P$tariffs" \
   "$(peak_mib "$program" "$medium" "/P$tariffs")"
 
-pair "large log through a pipe (the pass in turn)" "sh -c 'cat $log | wc -l'" \
+pair "large log through a pipe (the pass on one thread)" "sh -c 'cat $log | wc -l'" \
   "sh -c 'cat $log | $program - /P$tariffs'" "$(peak_mib sh -c "cat $log | $program - /P$tariffs")"
 
-pair "large log with --threads=1 (the pass in turn)" "wc -l $log" "$program --threads=1 $log /P$tariffs" \
+pair "large log with --threads=1 (the pass on one thread)" "wc -l $log" "$program --threads=1 $log /P$tariffs" \
   "$(peak_mib "$program" --threads=1 "$log" "/P$tariffs")"
 
 small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)

@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TariffState tariffs;
   tariffs.DefaultTariff = {0.12, 3, 1};
-  const auto in_turn = testing_support::PassInTurn(log, tariffs, options, rows);
+  const auto one_thread = testing_support::PassOnOneThread(log, tariffs, options, rows);
   const auto pieces = testing_support::PassInPieces(log, tariffs, options, rows, plan);
-  if (pieces.Described != in_turn.Described || pieces.Rows != in_turn.Rows ||
-      !(pieces.Result == in_turn.Result)) {
+  if (pieces.Described != one_thread.Described || pieces.Rows != one_thread.Rows ||
+      !(pieces.Result == one_thread.Result)) {
     std::abort();
   }
   return 0;

@@ -20,7 +20,7 @@ template <bool kStandardLayout>
 [[gnu::noinline]] void ReadPlainLines(TextFile& log, const PassOptions& options, PassCore& core,
                                       PassResult& result) {
   PlainLines<kStandardLayout> lines{ReadLines(log), &options.Layout};
-  core.Dates = DateCacheFor(options.Layout);
+  core.Cache = DateCacheFor(options.Layout);
   FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates,
             [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); });
 }

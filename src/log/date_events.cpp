@@ -102,8 +102,8 @@ void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCac
     return index != kNoText ? log.Texts[index].View() : std::string_view{};
   };
   for (const DateEvent& event : log.Front) {
-    // The cache of the pass in turn: a line long enough for the key is looked at only when its date text
-    // differs from the last one looked at, as FilterLogLine does it.
+    // The cache of the pass on one thread: a line long enough for the key is looked at only when its date
+    // text differs from the last one looked at, as FilterLogLine does it.
     if (event.Length >= cache.KeyedLength) {
       if (event.Key == cache.DateText && (!cache.Wide || event.Tail == cache.DateTail) &&
           (standard_layout || cache.Valid)) {

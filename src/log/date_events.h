@@ -1,7 +1,7 @@
 // The date texts a piece of the log showed while a worker of the pool read it on a thread of its own
 // (piece_pass.h). Which of them the pass over the whole log would have looked at depends on the text before
 // the piece, which the worker cannot know; so the worker keeps them as events, and the one stage that runs
-// in log order notes them (ReplayDateEvents) as the pass in turn would have noted them.
+// in log order notes them (ReplayDateEvents) as the pass on one thread would have noted them.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +36,11 @@ struct UndatedEvent {
   std::uint16_t Text = kNoText;
 };
 
-// The date events of a piece. Up to the first one that the date cache keys, which the pass in turn may have
-// passed over, each is kept whole; after it the pass in turn looks at just what the worker looked at, so the
-// dated ones are kept only as their tally, with the first texts the samples can need, and the undated ones,
-// which tell where the lines stop reading as dated, in order with the count of dated ones before each.
+// The date events of a piece. Up to the first one that the date cache keys, which the pass on one thread may
+// have passed over, each is kept whole; after it the pass on one thread looks at just what the worker looked
+// at, so the dated ones are kept only as their tally, with the first texts the samples can need, and the
+// undated ones, which tell where the lines stop reading as dated, in order with the count of dated ones
+// before each.
 struct DateEventLog {
   std::vector<DateEvent> Front;
   bool FrontDone = false;
@@ -68,9 +69,9 @@ void NoteDate(DateEventLog& log, std::string_view line, std::uint64_t line_numbe
               bool real_day);
 void NoteUndated(DateEventLog& log, std::string_view line, std::uint64_t line_number);
 
-// The date texts of a piece, noted into `signs` in log order, as the pass in turn would have noted them:
-// `cache` is that pass's date cache as it stood before the piece, and is left as it stands after it; the
-// piece's first line is `first_line` of the log.
+// The date texts of a piece, noted into `signs` in log order, as the pass on one thread would have noted
+// them: `cache` is that pass's date cache as it stood before the piece, and is left as it stands after it;
+// the piece's first line is `first_line` of the log.
 void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& signs,
                       bool standard_layout);
 

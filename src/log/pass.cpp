@@ -11,7 +11,7 @@ PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& 
   const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr;
   core.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, notes);
   core.Sink = sink;
-  core.Dates = DateCacheFor(options.Layout);
+  core.Cache = DateCacheFor(options.Layout);
   return core;
 }
 
@@ -40,12 +40,12 @@ void NoteFileRead(PassResult& result, FileFacts facts, std::uint64_t first_line,
   result.Files.push_back(std::move(facts));
 }
 
-void NoteFirstLines(std::string_view head_bytes, const std::string& name, LogSigns& noted) {
+void NoteFirstLines(std::string_view head_bytes, const std::string& name, LogSigns& signs) {
   TextFile head;
   head.BlockSize = kHeadSize;
   OpenTextMemory(head, head_bytes, name);
   LineReader lines = ReadLines(head);
-  for (LineText& line : noted.FirstLines) {
+  for (LineText& line : signs.FirstLines) {
     if (AtEnd(lines)) {
       break;
     }

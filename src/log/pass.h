@@ -3,8 +3,8 @@
 // which hands on each completed call to what the pass does with it: the call sink (call_sink.h), where it is
 // counted, booked and listed, or, for a worker of the pool, the piece's own booking (piece_pass.h).
 //
-// The pass over a whole log in turn is one PassCore over its files; a worker of the pool is a core over a
-// piece; the stage in log order feeds a piece's first lines to the log's own core. Each feeds its lines
+// The pass over a whole log on one thread is one PassCore over its files; a worker of the pool is a core over
+// a piece; the stage in log order feeds a piece's first lines to the log's own core. Each feeds its lines
 // through FeedLines, which is compiled for where the lines and their layout come from: a layout fixed for
 // the whole log (PlainLines, with the columns of the default layout known when it is compiled), or the
 // pictures read off the lines themselves (--auto, found_lines.h).
@@ -67,7 +67,7 @@ struct PassResult {
 struct PassCore {
   CallAssembler Assembler;
   CallSink Sink;
-  DateCache Dates;
+  DateCache Cache;  // the last date text looked at (log_reader.h)
   std::uint64_t LineNumber = 0;
 };
 
@@ -116,7 +116,7 @@ struct PlainLines {
 template <class Lines, class DateNotes, class OnCall>
 [[gnu::always_inline]] inline void FeedLines(PassCore& core, Lines& lines, const PeriodBounds& period,
                                              PeriodSeen& seen, DateNotes& date_notes, OnCall&& on_call) {
-  DateCache dates = core.Dates;
+  DateCache dates = core.Cache;
   std::uint64_t line_number = core.LineNumber;
   std::string_view line;
   while (lines.Next(line, line_number)) {
@@ -133,11 +133,11 @@ template <class Lines, class DateNotes, class OnCall>
       }
     }
   }
-  core.Dates = dates;
+  core.Cache = dates;
   core.LineNumber = line_number;
 }
 
 // The first lines of the log as the reader reads them, from the bytes the file kept of its start.
-void NoteFirstLines(std::string_view head, const std::string& name, LogSigns& noted);
+void NoteFirstLines(std::string_view head, const std::string& name, LogSigns& signs);
 
 }  // namespace foncal

@@ -34,7 +34,7 @@ constexpr std::size_t kPieceBlock = 128 * 1024;
 constexpr std::size_t kHeadBlock = 4096;
 // No line holds a CR, so a date cache whose text is all CRs meets every line's date text as a new one: a
 // worker looks at its piece's first date text whatever the one before it was, and the stage in order
-// decides whether the pass in turn would have (ReplayDateEvents).
+// decides whether the pass on one thread would have (ReplayDateEvents).
 constexpr std::uint64_t kNoLineHoldsThis = 0x0D0D0D0D0D0D0D0Du;
 
 DateCache CacheMeetingEveryText(const LogLayout& layout) {
@@ -201,8 +201,8 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
 }
 
 // Books a call of a piece after its head. Once the log's table is full its names no longer change: the
-// worker's table starts as a copy of it (SeedFromFullTable), and a call is booked as the pass in turn books
-// it, a BBS the table does not hold to "Others".
+// worker's table starts as a copy of it (SeedFromFullTable), and a call is booked as the pass on one thread
+// books it, a BBS the table does not hold to "Others".
 void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
   if (piece.FullTable) {
     BookCall(sink, call);
@@ -268,8 +268,8 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
                 {&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
                  options.Monthly ? &piece.Months : nullptr},
                 piece.Notes);
-  piece.Core.Dates = CacheMeetingEveryText(options.Layout);
-  StartDateEvents(piece.Events, piece.Core.Dates);
+  piece.Core.Cache = CacheMeetingEveryText(options.Layout);
+  StartDateEvents(piece.Events, piece.Core.Cache);
   OpenPieceLines(source, piece, file, kPieceBlock);
   PlainLines<kStandardLayout> lines{ReadLines(file), &options.Layout};
   FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events,
@@ -293,23 +293,23 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
 }
 
 // What the stage in log order holds: the core of the pass over the whole log, and where the log stands.
-struct InOrder {
+struct LogOrderStage {
   const PassOptions* Options = nullptr;
   PassResult* Result = nullptr;
   PassCore Core;  // its LineNumber the lines of the pieces merged
   Output* Rows = nullptr;
-  DateCache Replay;          // the date cache of the pass in turn, for the date events
+  DateCache Replay;          // the date cache of the pass on one thread, for the date events
   PeriodSeen ScratchPeriod;  // the dates of the lines read again here, which the events told already
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
   std::int64_t CtrlZAt = -1;
 };
 
-// Whether the worker's bookings stand for what the pass in turn books: they do not where a call went to the
-// worker's "Others" that may have a slot in the log's table, nor, with a list of calls, where a board
+// Whether the worker's bookings stand for what the pass on one thread books: they do not where a call went to
+// the worker's "Others" that may have a slot in the log's table, nor, with a list of calls, where a board
 // finds the log's table full: its calls go to "Others" there, and rows written as the worker wrote them
 // name the board.
-bool BookingsStand(const InOrder& order, const Piece& piece) {
+bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
   if (piece.Overflowed) {
     return false;
   }
@@ -333,7 +333,7 @@ struct SlotMap {
 };
 
 // The worker's boards in the order it met them: each finds its slot in the log's table, takes a new one, or,
-// once the table is full, goes to "Others", as in the pass in turn.
+// once the table is full, goes to "Others", as in the pass on one thread.
 SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
   SlotMap map;
   map.To[kOthersSlot] = kOthersSlot;
@@ -359,8 +359,8 @@ SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
 }
 
 // The calls of boards that found the log's table full, each charged again at the tariff of "Others" as the
-// pass in turn charges it; only the calls the worker kept before the table was full can be.
-void ChargeSpilledToOthers(InOrder& order, const Piece& piece, const SlotMap& map) {
+// pass on one thread charges it; only the calls the worker kept before the table was full can be.
+void ChargeSpilledToOthers(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
   BbsRecord& others = order.Result->Bbs.BbsTable[kOthersSlot];
   for (const Piece::BookedCall& call : piece.Calls) {
     if (!map.Spilled[call.Slot]) {
@@ -375,7 +375,7 @@ void ChargeSpilledToOthers(InOrder& order, const Piece& piece, const SlotMap& ma
 }
 
 // The calls the worker's own table had no slot for, in turn, as ChargeCall books them.
-void BookUnslotted(InOrder& order, const Piece& piece) {
+void BookUnslotted(LogOrderStage& order, const Piece& piece) {
   for (const Piece::UnslottedCall& call : piece.Unslotted) {
     CallRecord record;
     record.Name = call.Name;
@@ -389,18 +389,18 @@ void BookUnslotted(InOrder& order, const Piece& piece) {
 }
 
 // The rows the worker wrote, as it wrote them.
-void WriteRowsOf(InOrder& order, const Piece& piece) {
+void WriteRowsOf(LogOrderStage& order, const Piece& piece) {
   if (order.Rows != nullptr && !piece.Rows.empty()) {
     WriteAsWritten(*order.Rows, piece.Rows);
     if (order.Rows->Error != 0) {
-      throw Failure({}, 1);  // as the row that failed in turn: the entry point tells why
+      throw Failure({}, 1);  // as the row that failed on one thread: the entry point tells why
     }
   }
 }
 
-// The worker's bookings into the log's own, where they stand for what the pass in turn would have booked.
-// False, and nothing merged, where they do not.
-bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_before) {
+// The worker's bookings into the log's own, where they stand for what the pass on one thread would have
+// booked. False, and nothing merged, where they do not.
+bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines_before) {
   if (!BookingsStand(order, piece)) {
     return false;
   }
@@ -427,7 +427,7 @@ bool MergeBookings(InOrder& order, const Piece& piece, std::uint64_t lines_befor
 // A piece in log order: its dates noted, its head read again through the log's own core, then the worker's
 // bookings where they stand, else the rest of the piece read on here. False once the log has ended in it.
 template <bool kStandardLayout>
-bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece, TextFile& again) {
+bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& piece, TextFile& again) {
   if (piece.Error) {
     std::rethrow_exception(piece.Error);
   }
@@ -444,7 +444,7 @@ bool MergePiece(InOrder& order, const PieceSource& source, const Piece& piece, T
   OpenPieceLines(source, piece, again, kHeadBlock);
   PlainLines<kStandardLayout, true> lines{ReadLines(again), &order.Options->Layout,
                                           lines_before + (piece.Completed ? piece.HeadLines : piece.Lines)};
-  core.Dates = CacheMeetingEveryText(order.Options->Layout);
+  core.Cache = CacheMeetingEveryText(order.Options->Layout);
   DatesNotedAlready noted;
   const auto book = [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); };
   FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
@@ -560,7 +560,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
 
 template <bool kStandardLayout>
 void RunPieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
-               Output* call_rows, const PiecePlan& plan, InOrder& order) {
+               Output* call_rows, const PiecePlan& plan, LogOrderStage& order) {
   Pool pool;
   pool.Pieces = PieceCount(source, plan);
   const unsigned threads = PoolThreads(plan.Threads);
@@ -653,7 +653,7 @@ bool WorthPieces(const TextFile& log, const PassOptions& options) {
 PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                        Output* call_rows, const PiecePlan& plan) {
   PassResult result;
-  InOrder order;
+  LogOrderStage order;
   order.Options = &options;
   order.Result = &result;
   order.Rows = call_rows;
@@ -665,8 +665,8 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
     RunPieces<false>(source, tariffs, options, call_rows, plan, order);
   }
   FinishPass(order.Core, result);
-  // What the reading of the file showed, as the reader in turn tells it; its first bytes read once more,
-  // for no piece's lines hold the line feeds between them.
+  // What the reading of the file showed, as the reader on one thread tells it; its first bytes read once
+  // more, for no piece's lines hold the line feeds between them.
   std::string first_bytes(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kHeadSize)), '\0');
   first_bytes.resize(ReadLogBytes(source, first_bytes.data(), first_bytes.size(), 0));
   const std::int64_t size_now = order.CtrlZAt < 0 ? 0

@@ -1,4 +1,4 @@
-// The pass over a large log file on several threads, in pieces, with the result of the pass in turn.
+// The pass over a large log file on several threads, in pieces, with the result of the pass on one thread.
 //
 // The log's bytes are cut into pieces of 2 MiB. A piece's lines are those that begin within it: the
 // first begins after the first CR of the piece (and one LF after it), unless a line begins right at its
@@ -14,14 +14,14 @@
 // speed counts, months and rows of its own. The date texts it looked at are kept as events.
 //
 // One stage runs in log order, on the thread that called: for each piece in turn it notes the date events
-// as the pass in turn would, feeds the piece's head to the log's own assembler and sink, and, where that
-// assembler then stands as the worker's did, takes the worker's bookings, merged into the log's table in
+// as the pass on one thread would, feeds the piece's head to the log's own assembler and sink, and, where
+// that assembler then stands as the worker's did, takes the worker's bookings, merged into the log's table in
 // the order the names were first met, its notes with their line numbers moved on, its rows, and its
 // assembler as the state after the piece; a call to a BBS the log's table has no slot left for goes to
-// "Others", there or in the worker, as the pass in turn books it. Where the assembler does not stand as
+// "Others", there or in the worker, as the pass on one thread books it. Where the assembler does not stand as
 // the worker's did (a host session open across the seam that the worker could not know of), or a row of
 // the list of calls named a BBS that finds no slot, it works the rest of the piece itself. So every output
-// byte is that of the pass in turn.
+// byte is that of the pass on one thread.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,7 @@ namespace foncal {
 // in order that still leave every thread busy to the end.
 constexpr std::size_t kPieceSize = 2 * 1024 * 1024;
 
-// A log below this size is read in turn: a pool is not worth starting for it.
+// A log below this size is read on one thread: a pool is not worth starting for it.
 constexpr std::int64_t kSmallestLogForPieces = 16 * 1024 * 1024;
 
 // Where the pieces' bytes come from: a regular file, read at offsets, or bytes held in memory.

@@ -16,7 +16,7 @@ namespace foncal {
 namespace {
 
 using testing_support::PassInPieces;
-using testing_support::PassInTurn;
+using testing_support::PassOnOneThread;
 
 std::string L(const std::string& date, const std::string& text) {
   return "10:15:02  " + date + "  " + text;
@@ -104,15 +104,15 @@ TariffState Tariffs() {
   return tariffs;
 }
 
-void ExpectSameAsInTurn(const std::string& log, const Options& options, const PiecePlan& plan,
-                        const testing_support::PassOutcome& in_turn, const std::string& what) {
+void ExpectSameAsOnOneThread(const std::string& log, const Options& options, const PiecePlan& plan,
+                             const testing_support::PassOutcome& one_thread, const std::string& what) {
   const auto pieces = PassInPieces(log, Tariffs(), options.Pass, options.Rows, plan);
-  ASSERT_EQ(pieces.Described, in_turn.Described) << options.Name << ", " << what;
-  ASSERT_TRUE(pieces.Result == in_turn.Result) << options.Name << ", " << what;
-  ASSERT_EQ(pieces.Rows, in_turn.Rows) << options.Name << ", " << what;
+  ASSERT_EQ(pieces.Described, one_thread.Described) << options.Name << ", " << what;
+  ASSERT_TRUE(pieces.Result == one_thread.Result) << options.Name << ", " << what;
+  ASSERT_EQ(pieces.Rows, one_thread.Rows) << options.Name << ", " << what;
 }
 
-TEST(ParsePieces, GivesWhatThePassInTurnGivesWhereverThePiecesAreCut) {
+TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesWhereverThePiecesAreCut) {
   const std::vector<std::string> fixtures = Fixtures();
   for (std::size_t kind = 0; kind < fixtures.size(); ++kind) {
     const std::string& log = fixtures[kind];
@@ -120,20 +120,20 @@ TEST(ParsePieces, GivesWhatThePassInTurnGivesWhereverThePiecesAreCut) {
     // place, every fifth.
     const std::size_t step = kind == 0 || kind == 2 ? 1 : 5;
     for (const Options& options : OptionSets()) {
-      const auto in_turn = PassInTurn(log, Tariffs(), options.Pass, options.Rows);
+      const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
       // Where a piece is cut is the same on any thread: this one works them all, which is quicker.
       PiecePlan plan;
       plan.OnThisThread = true;
       for (std::size_t cut = 1; cut < log.size(); cut += step) {
         plan.Cuts = {static_cast<std::int64_t>(cut)};
-        ExpectSameAsInTurn(log, options, plan, in_turn, "cut at " + std::to_string(cut));
+        ExpectSameAsOnOneThread(log, options, plan, one_thread, "cut at " + std::to_string(cut));
       }
       plan.Cuts.clear();
       plan.OnThisThread = false;
       plan.Threads = 3;
       for (const std::size_t size : {1, 2, 3, 7, 64}) {
         plan.PieceSize = size;
-        ExpectSameAsInTurn(log, options, plan, in_turn, "pieces of " + std::to_string(size));
+        ExpectSameAsOnOneThread(log, options, plan, one_thread, "pieces of " + std::to_string(size));
       }
     }
   }
@@ -141,7 +141,7 @@ TEST(ParsePieces, GivesWhatThePassInTurnGivesWhereverThePiecesAreCut) {
 
 // Logs of many pieces: more BBSes than the table has slots, so that a worker's own table fills and a merge
 // finds no slot, and the examples; cut at random, on a few threads.
-TEST(ParsePieces, GivesWhatThePassInTurnGivesOnLargeLogsCutAtRandom) {
+TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
   std::string many;
   for (int i = 0; i < 230; ++i) {
     const std::string date = (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-04-95";
@@ -156,7 +156,7 @@ TEST(ParsePieces, GivesWhatThePassInTurnGivesOnLargeLogsCutAtRandom) {
   std::mt19937 random(20261225);
   for (const std::string& log : logs) {
     for (const Options& options : OptionSets()) {
-      const auto in_turn = PassInTurn(log, Tariffs(), options.Pass, options.Rows);
+      const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
       for (int round = 0; round < 20; ++round) {
         PiecePlan plan;
         plan.Threads = 1 + round % 4;
@@ -166,7 +166,7 @@ TEST(ParsePieces, GivesWhatThePassInTurnGivesOnLargeLogsCutAtRandom) {
         }
         std::sort(plan.Cuts.begin(), plan.Cuts.end());
         plan.Cuts.erase(std::unique(plan.Cuts.begin(), plan.Cuts.end()), plan.Cuts.end());
-        ExpectSameAsInTurn(log, options, plan, in_turn, "round " + std::to_string(round));
+        ExpectSameAsOnOneThread(log, options, plan, one_thread, "round " + std::to_string(round));
       }
     }
   }

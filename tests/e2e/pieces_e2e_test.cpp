@@ -1,4 +1,4 @@
-// A log file large enough to be worked in pieces on a pool of threads gives every byte the pass in turn
+// A log file large enough to be worked in pieces on a pool of threads gives every byte the pass on one thread
 // gives, the program run as a user runs it.
 #include <gtest/gtest.h>
 
@@ -29,11 +29,11 @@ TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
                                                   {"--calls"},
                                                   {"--host-sessions", "--monthly"},
                                                   {"--json", "/F15-03-95"}}) {
-    std::vector<std::string> in_turn = options;
-    in_turn.push_back("--threads=1");
+    std::vector<std::string> one_thread = options;
+    one_thread.push_back("--threads=1");
     std::vector<std::string> pool = options;
     pool.push_back("--threads=3");
-    const Result one = RunIn(dir.Path, in_turn);
+    const Result one = RunIn(dir.Path, one_thread);
     const Result many = RunIn(dir.Path, pool);
     ASSERT_EQ(one.ExitCode, 0) << one.Err;
     EXPECT_EQ(many.ExitCode, 0);

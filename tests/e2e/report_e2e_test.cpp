@@ -140,7 +140,7 @@ TEST(Report, TheShippedSample) {
 
 // A log of several MiB is read ahead on a reader thread; the same bytes from standard input are read on the
 // one thread. Both give the same report, and a Ctrl-Z deep in the file ends it in both.
-TEST(Report, ALargeLogReadAheadGivesTheReportOfTheSameBytesReadInTurn) {
+TEST(Report, ALargeLogReadAheadGivesTheReportOfTheSameBytesReadOnOneThread) {
   std::string log;
   const char* names[] = {"Night Owl BBS", "The Keep", "Harbour Lights"};
   const char* speeds[] = {"2400-N81", "9600-N81", "38400-N81"};
@@ -153,10 +153,10 @@ TEST(Report, ALargeLogReadAheadGivesTheReportOfTheSameBytesReadInTurn) {
     dir.Write("QMODEM.LOG", ctrl_z ? log.substr(0, 2 * 1024 * 1024 + 17) + "\x1A" + log : log);
     dir.Write("FCTAXES", "NIGHT OWL BBS,0.35,3\r\nTHE KEEP,0.2,1\r\n");
     const Result ahead = RunIn(dir.Path, {"QMODEM.LOG"});
-    const Result in_turn = RunIn(dir.Path, {"-"}, FONCAL_PROGRAM, "", dir.File("QMODEM.LOG"));
+    const Result one_thread = RunIn(dir.Path, {"-"}, FONCAL_PROGRAM, "", dir.File("QMODEM.LOG"));
     EXPECT_EQ(ahead.ExitCode, 0) << ahead.Err;
     EXPECT_NE(ahead.Out.find("Night Owl BBS"), std::string::npos);
-    EXPECT_EQ(ahead.Out, in_turn.Out);
+    EXPECT_EQ(ahead.Out, one_thread.Out);
   }
 }
 

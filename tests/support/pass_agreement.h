@@ -1,5 +1,5 @@
 // The pass over a log held in memory, in turn and in pieces, and all that each left, as text: for the test
-// and the fuzz target that hold the pieces to the pass in turn.
+// and the fuzz target that hold the pieces to the pass on one thread.
 #pragma once
 
 #include <string>
@@ -117,15 +117,15 @@ inline Output RowsInto(std::string& rows) {
   return out;
 }
 
-inline PassOutcome PassInTurn(std::string_view log, const TariffState& tariffs, const PassOptions& options,
-                              bool with_rows) {
+inline PassOutcome PassOnOneThread(std::string_view log, const TariffState& tariffs,
+                                   const PassOptions& options, bool with_rows) {
   PassOutcome outcome;
   Output rows = RowsInto(outcome.Rows);
   TextFile file;
   OpenTextMemory(file, log, "QMODEM.LOG");
-  PassOptions in_turn = options;
-  in_turn.Threads = 1;
-  outcome.Result = ParseLog(file, tariffs, in_turn, with_rows ? &rows : nullptr);
+  PassOptions one_thread = options;
+  one_thread.Threads = 1;
+  outcome.Result = ParseLog(file, tariffs, one_thread, with_rows ? &rows : nullptr);
   outcome.Described = Describe(outcome.Result);
   Flush(rows);
   return outcome;
