@@ -155,12 +155,12 @@ bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
     return true;
   }
   const std::string command(DecompressingCommand(kind));
-  WriteDiagnostic(errors,
-                  "warning: " + log.ErrorName + " is compressed with " + std::string(CompressionName(kind)) +
-                      ", not a log: " +
-                      (log.ErrorName == kStandardInputWords
-                           ? "send it through " + command + " first, as in ... | " + command + " | foncal -"
-                           : command + " " + ShellWord(log.ErrorName) + " | foncal - reads it"));
+  WriteDiagnostic(
+      errors,
+      "warning: " + log.ErrorName + " is compressed with " + std::string(CompressionName(kind)) +
+          ", not a log: " +
+          (log.StandardInput ? "send it through " + command + " first, as in ... | " + command + " | foncal -"
+                             : command + " " + ShellWord(log.ErrorName) + " | foncal - reads it"));
   return true;
 }
 

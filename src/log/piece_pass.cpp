@@ -646,7 +646,7 @@ unsigned PoolThreads(unsigned asked) {
 
 bool WorthPieces(const TextFile& log, const PassOptions& options) {
   return log.Fd >= 0 && log.OpenPosition == 0 && log.OpenSize >= kSmallestLogForPieces &&
-         log.ErrorName != kStandardInputWords && PoolThreads(options.Threads) > 1 && !options.Found.Any() &&
+         !log.StandardInput && PoolThreads(options.Threads) > 1 && !options.Found.Any() &&
          !options.WholeMarkers;
 }
 

@@ -10,6 +10,7 @@ namespace foncal {
 
 struct FileFacts {
   std::string ErrorName;             // as standard error names the file
+  bool StandardInput = false;        // it was standard input
   std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
   std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
   bool LineFeedsOnly = false;        // line feeds but no carriage return

@@ -252,8 +252,10 @@ void OpenLogFile(TextFile& file, const LogName& name) {
 }
 
 FileFacts FactsOf(const TextFile& file) {
-  return FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file), HasLineFeedsOnly(file),
-                        {file.Head.data(), file.HeadSize});
+  FileFacts facts = FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file),
+                                   HasLineFeedsOnly(file), {file.Head.data(), file.HeadSize});
+  facts.StandardInput = file.StandardInput;
+  return facts;
 }
 
 FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,
@@ -281,6 +283,7 @@ Failure OpenFailure(const TextFile& file, const std::string& path) {
 bool OpenTextStandardInput(TextFile& file, const std::string& name) {
   CloseTextFile(file);
   file.ErrorName = kStandardInputWords;
+  file.StandardInput = true;
   file.Fd = OpenStandardInput();
   if (file.Fd < 0) {
     file.OpenError = 0;
@@ -325,6 +328,7 @@ void CloseTextFile(TextFile& file) {
   file.Fd = -1;
   file.OpenSize = -1;
   file.OpenPosition = -1;
+  file.StandardInput = false;
 }
 
 bool AtEndSlowly(LineReader& reader) {

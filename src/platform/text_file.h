@@ -45,8 +45,9 @@ constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 constexpr std::size_t kHeadSize = 8192;
 
 struct TextFile {
-  std::string Name;       // as the messages show it
-  std::string ErrorName;  // as standard error shows it: "standard input" for "-"
+  std::string Name;            // as the messages show it
+  std::string ErrorName;       // as standard error shows it: "standard input" for "-"
+  bool StandardInput = false;  // read from standard input ("-"), whatever it is
   int Fd = -1;
   std::string_view Memory;  // the bytes of a file held in memory, when Fd is -1
   std::size_t MemoryPos = 0;
