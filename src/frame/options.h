@@ -145,7 +145,7 @@ struct CommandArgument {
 };
 std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arguments);
 
-// The data output the arguments ask for: the last of --csv, --json and --calls. It is known before the
+// The data output the arguments ask for: the last of --csv, --json, --calls and --html. It is known before the
 // arguments are walked, for a data output has no banner and tells its failures on standard error alone.
 DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments);
 

@@ -54,7 +54,7 @@ struct DateOrder {
 constexpr std::size_t kMaxHeader = 2 * kMaxPictureWidth + 4;
 enum class HeaderChar : std::uint8_t {
   Same,          // the character of the picture, a separator or a blank
-  Digit,         //
+  Digit,         // a digit of a field
   DigitOrBlank,  // the first of a two-letter field, which a blank pads before a lone digit
   HalfDay,       // t: a or p
   HalfDayM       // e: the m of am or pm

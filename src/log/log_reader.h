@@ -1,4 +1,4 @@
-// The log line reader and the period filter.
+// The period filter, and the date cache it keeps.
 //
 // The terminal program writes the date of each log line where the log's layout says (log_layout.h): as
 // DD-MM-YY in columns 11 to 18, with "-" in columns 13 and 16, unless its setup has other pictures. The pass
