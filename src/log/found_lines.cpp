@@ -15,17 +15,6 @@ void PutAhead(LookAhead& ahead, std::string_view line) {
   ++ahead.Count;
 }
 
-void TakeAhead(LookAhead& ahead, LineText& into) {
-  into = ahead.Lines[ahead.First];
-  ahead.First = (ahead.First + 1) % ahead.Lines.size();
-  --ahead.Count;
-}
-
-// Whether the numbers of a date tell the day from the month: one of them is above 12, the other not.
-bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const DateOrder& order) {
-  return (values[order.Day] > 12) != (values[order.Month] > 12);
-}
-
 std::string PicturesText(const LogLayout& layout) {
   return TimePictureText(layout.Time) + " " + DatePictureText(layout.Date);
 }
@@ -97,40 +86,6 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
 
 void StartFoundPictures(FoundPictures& found) {
   found.Ahead.Lines.resize(kLookAheadLines);
-}
-
-bool FoundLines::Next(std::string_view& line, std::uint64_t) {
-  if (Found->Ahead.Count > 0) {
-    TakeAhead(Found->Ahead, Held);
-    line = Held.View();
-    return true;
-  }
-  if (AtEnd(Reader)) {
-    return false;
-  }
-  line = ReadLine(Reader);
-  return true;
-}
-
-bool FoundLines::Place(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
-  FoundPictures& found = *Found;
-  std::array<unsigned, kDateGroups> values{};
-  bool fits = found.InStretch && FitsLayout(line, found.Shape, found.Order, values);
-  if (!fits) {
-    if (const auto shape = ShapeOfLine(line, Options->Found, Options->Layout)) {
-      if (line.data() != Held.Chars.data()) {
-        Held.Assign(line);  // reading ahead reads on past it
-        line = Held.View();
-      }
-      StartStretch(*Options, *shape, line_number, Reader, found, *Assembler, dates, *Pictures);
-      fits = true;
-      values = shape->Values;
-    }
-  }
-  if (fits && !found.Shape.FixedOrder && TellsOrder(values, found.Order)) {
-    found.ToldLine = line_number;
-  }
-  return fits;
 }
 
 }  // namespace foncal

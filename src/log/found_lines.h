@@ -8,6 +8,7 @@
 // begins, the ring is full or the file ends; the loop then goes on from the ring.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,8 +59,20 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
                   LineReader& lines, FoundPictures& found, CallAssembler& assembler, DateCache& dates,
                   PictureSigns& pictures);
 
+// Takes the first line read ahead.
+inline void TakeAhead(LookAhead& ahead, LineText& into) {
+  into = ahead.Lines[ahead.First];
+  ahead.First = (ahead.First + 1) % ahead.Lines.size();
+  --ahead.Count;
+}
+
+// Whether the numbers of a date tell the day from the month: one of them is above 12, the other not.
+inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const DateOrder& order) {
+  return (values[order.Day] > 12) != (values[order.Month] > 12);
+}
+
 // The lines of a file, for FeedLines, each read by its stretch's pictures: those read ahead first, then the
-// file's.
+// file's. Inline, for FeedLines calls them on every line; a new stretch goes out of line.
 struct FoundLines {
   static constexpr bool kStandardLayout = false;
   LineReader Reader;
@@ -69,8 +82,40 @@ struct FoundLines {
   PictureSigns* Pictures = nullptr;
   LineText Held;  // a line taken from the lines read ahead, or one kept while more are read ahead
 
-  bool Next(std::string_view& line, std::uint64_t line_number);
-  bool Place(std::string_view& line, std::uint64_t line_number, DateCache& dates);
+  bool Next(std::string_view& line, std::uint64_t) {
+    if (Found->Ahead.Count > 0) {
+      TakeAhead(Found->Ahead, Held);
+      line = Held.View();
+      return true;
+    }
+    if (AtEnd(Reader)) {
+      return false;
+    }
+    line = ReadLine(Reader);
+    return true;
+  }
+
+  // Whether the line is read by the stretch's pictures, or starts a stretch of its own.
+  bool Place(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
+    FoundPictures& found = *Found;
+    std::array<unsigned, kDateGroups> values{};
+    bool fits = found.InStretch && FitsLayout(line, found.Shape, found.Order, values);
+    if (!fits) {
+      if (const auto shape = ShapeOfLine(line, Options->Found, Options->Layout)) {
+        if (line.data() != Held.Chars.data()) {
+          Held.Assign(line);  // reading ahead reads on past it
+          line = Held.View();
+        }
+        StartStretch(*Options, *shape, line_number, Reader, found, *Assembler, dates, *Pictures);
+        fits = true;
+        values = shape->Values;
+      }
+    }
+    if (fits && !found.Shape.FixedOrder && TellsOrder(values, found.Order)) {
+      found.ToldLine = line_number;
+    }
+    return fits;
+  }
   const LogLayout& LayoutOf() const { return Found->Layout; }
   std::size_t TextColumn() const { return Found->Layout.TextColumn; }
   // A marker counts only as QModem writes it whole, where that is asked for: a STAMP text that begins with
