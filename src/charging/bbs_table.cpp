@@ -51,6 +51,7 @@ void ResetBbsTable(BbsState& bbs, const TariffState& tariffs) {
   bbs.BbsCount = 1;
   SetUpFixedSlot(bbs.BbsTable[kOthersSlot], kOthersName, tariffs);
   SetUpFixedSlot(bbs.BbsTable[kHostModeSlot], kHostModeName, tariffs);
+  bbs.BbsTable[kHostModeSlot].Slot = kHostModeSlot;
   bbs.NameIndex.fill(0);
 }
 
@@ -87,6 +88,7 @@ std::uint8_t AddBbs(BbsState& bbs, const CallRecord& current_call, const Tariff&
   record = BbsRecord{};
   record.Name = current_call.Name;
   record.Phone = current_call.Phone;
+  record.Slot = slot;
   SetTariff(record, tariff);
 
   const NamePlace hash = NameHash(record.Name.View());

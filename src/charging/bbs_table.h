@@ -28,6 +28,9 @@ struct CallFigures {
   std::uint64_t TimesCalled = 0;
   std::int64_t Seconds = 0;  // time online
   std::uint64_t Units = 0;   // telephone units charged, saturating at 2^64-1
+  // Of them, the calls and units a rate plan charged (--rates); the rest the tariff file did.
+  std::uint64_t RatedCalls = 0;
+  std::uint64_t RatedUnits = 0;
 
   friend bool operator==(const CallFigures&, const CallFigures&) = default;
 };
@@ -42,11 +45,18 @@ constexpr void Add(CallFigures& into, const CallFigures& more) {
   into.TimesCalled += more.TimesCalled;
   into.Seconds += more.Seconds;
   into.Units = SaturatingAdd(into.Units, more.Units);
+  into.RatedCalls += more.RatedCalls;
+  into.RatedUnits = SaturatingAdd(into.RatedUnits, more.RatedUnits);
 }
 
 // One call of `seconds` charged `units`.
 constexpr void AddCall(CallFigures& into, std::int64_t seconds, std::uint64_t units) {
-  Add(into, {1, seconds, units});
+  Add(into, {1, seconds, units, 0, 0});
+}
+
+// One call of `seconds` that a rate plan charged `units`.
+constexpr void AddRatedCall(CallFigures& into, std::int64_t seconds, std::uint64_t units) {
+  Add(into, {1, seconds, units, 1, units});
 }
 
 // A BBS: its figures (every call booked here), its name and phone as first met, and its tariff.
@@ -56,6 +66,8 @@ struct BbsRecord : CallFigures {
   double Cost = 0;    // tariff: price of one charge
   double Period = 0;  // tariff: minutes per charging period
   std::uint8_t UnitsPerCharge = 1;
+  double RatedCost = 0;  // what its RatedUnits cost, priced once after the pass
+  std::uint8_t Slot = 0;  // its place in the table, which a sorted copy keeps
 
   friend bool operator==(const BbsRecord&, const BbsRecord&) = default;
 };

@@ -40,6 +40,15 @@ CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallReco
   return booking;
 }
 
+CallBooking ChargeRatedCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call,
+                            std::uint64_t units) {
+  CallBooking booking;
+  booking.Slot = ChooseSlot(bbs, tariffs, current_call);
+  booking.Units = units;
+  AddRatedCall(bbs.BbsTable[booking.Slot], current_call.Seconds, units);
+  return booking;
+}
+
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge) {
   if (period > 0) {
     // Every started period is one charge: a call that ends exactly at the end of a period is not charged a

@@ -22,6 +22,10 @@ struct CallBooking {
 // Books a completed call: its name, phone, time online and whether it was taken in host mode.
 CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
 
+// Books a completed call that a rate plan charged `units` (rate_plans.h) to the slot ChargeCall would take.
+CallBooking ChargeRatedCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call,
+                            std::uint64_t units);
+
 // What the units cost: units x price of a charge / units per charge (a tariff of 0 units per charge prices
 // every unit as a whole charge).
 inline double UnitsCost(std::uint64_t units, double cost, std::uint8_t units_per_charge) {

@@ -190,6 +190,7 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
   diagnosis.Tariffs = &tariffs;
   diagnosis.DefaultTariffChosen = settings.DefaultTariffChosen;
   diagnosis.Bbs = &results.Bbs;
+  diagnosis.Rated = RatesOf(pass) != nullptr ? &results.Rated : nullptr;
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
   for (std::size_t i = 0; i < results.Files.size(); ++i) {
     if (results.Files[i].LineFeedsOnly && !not_a_log[i]) {
@@ -199,7 +200,10 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
 }
 
 // The report, or the data in its place; the list of calls was written during the pass.
-void PrintResults(Output& out, const RunSettings& settings, const PassResult& results) {
+void PrintResults(Output& out, const RunSettings& run_settings, const PassResult& results, const RatePlans* rates) {
+  RunSettings settings = run_settings;
+  settings.Report.Rates = rates;
+  settings.Report.Rated = rates != nullptr ? &results.Rated : nullptr;
   switch (settings.Data) {
     case DataOutput::None:
       PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
@@ -264,7 +268,11 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   const bool joined = settings.JoinLogs && settings.LogFiles.size() > 1;
   const std::unique_ptr<TextFile> log = joined ? nullptr : OpenLog(state.Settings);
   state.Tariffs = ReadTariffs(settings, errors);
+  if (!settings.RatesFileName.empty()) {
+    ReadRateFile(*state.Rates, settings.RatesFileName);
+  }
   PassOptions pass;
+  pass.Rates = state.Rates.get();
   pass.Period = settings.Period;
   pass.Layout = MakeLogLayout(settings.LogDatePicture, settings.LogTimePicture, settings.LogElapsedPicture);
   const PictureChoice& given = settings.GivenPictures;
@@ -277,7 +285,8 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
   Output* call_rows = nullptr;
   if (data == DataOutput::Calls) {
-    WriteLine(out, kCallListHeader);
+    WriteLine(out, RatesOf(pass) != nullptr ? std::string(kCallListHeader) + std::string(kPlanColumn)
+                                            : std::string(kCallListHeader));
     call_rows = &out;
   }
   state.Results = joined ? ParseLogs(settings.LogFiles, state.Tariffs, pass, call_rows)
@@ -286,7 +295,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
     CloseTextFile(*log);
   }
   TellWhatThePassNoticed(errors, settings, state.Tariffs, pass, state.Results);
-  PrintResults(out, settings, state.Results);
+  PrintResults(out, settings, state.Results, RatesOf(pass));
   return 0;
 }
 

@@ -273,6 +273,13 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Monthly:
       settings.Report.Monthly = true;
       break;
+    case LongOptionKind::Rates:
+      if (value.empty()) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "--rates names the rate-plan file, as in --rates=examples/rates/DE-LOCAL.RAT");
+      }
+      settings.RatesFileName = std::string(value);
+      break;
     case LongOptionKind::Csv:
     case LongOptionKind::Json:
     case LongOptionKind::Calls:

@@ -43,6 +43,7 @@ enum class LongOptionKind : std::uint8_t {
   Join,
   Threads,
   Monthly,
+  Rates,
   Csv,
   Json,
   Calls,
@@ -63,7 +64,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 15> kLongOptions = {{
+inline constexpr std::array<LongOption, 16> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -101,6 +102,11 @@ inline constexpr std::array<LongOption, 15> kLongOptions = {{
      false,
      LongOptionKind::Monthly,
      {" --monthly         - What the calls cost month by month, after the table"}},
+    {"--rates",
+     true,
+     LongOptionKind::Rates,
+     {" --rates=FILE      - The calls FILE's rate plans name charged as the phone",
+      "                     company metered them: by time, weekday and holiday"}},
     {"--csv",
      false,
      LongOptionKind::Csv,

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "charging/bbs_table.h"
+#include "charging/rate_plans.h"
 #include "charging/tariff_file.h"
 #include "log/call_parser.h"
 #include "log/log_layout.h"
@@ -26,6 +28,7 @@ struct RunSettings {
   bool JoinLogs = false;               // --join: every log named, in turn, read as one
   unsigned Threads = 0;                // --threads: 0 as many as pay
   std::string TariffFileName;          // empty: no tariff file is read
+  std::string RatesFileName;           // --rates: empty, none; the calls its plans name are charged by them
   bool TariffFileChosen = false;       // /P was given
   bool DefaultTariffChosen = false;    // /C was given
   bool Utf8Output = false;             // --utf8: the report's characters in UTF-8 into a pipe or a file too
@@ -50,6 +53,7 @@ struct RunSettings {
 struct RunState {
   RunSettings Settings;
   TariffState Tariffs;  // the tariff file's entries and the default tariff
+  std::unique_ptr<RatePlans> Rates = std::make_unique<RatePlans>();  // --rates: the plans, large tables
   PassResult Results;
 };
 

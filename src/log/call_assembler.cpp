@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "charging/rate_plans.h"
 #include "log/log_pictures.h"
 
 namespace foncal {
@@ -100,6 +101,40 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
   Add(assembler.Notes->UnendedSessions, {assembler.SessionLine, line_number});
 }
 
+bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms) {
+  const LogLayout& layout = *assembler.Layout;
+  const auto date = ReadLineDate(line, layout);
+  if (!date) {
+    return false;
+  }
+  const DateFields fields = UnpackDate(*date);
+  if (!IsCalendarDay(fields.Day, fields.Month, fields.Year)) {
+    return false;
+  }
+  // Under a time picture without seconds, a time is the first second of its minute.
+  const std::string_view time = Cut(line, layout.TimeWidth);
+  std::optional<std::uint32_t> seconds;
+  if (assembler.StandardTime) {
+    const std::int32_t read = TimeTextToSeconds(time.substr(0, 8));
+    const bool digits = time.size() == 8 && IsDigit(time[0]) && IsDigit(time[1]) && IsDigit(time[3]) &&
+                        IsDigit(time[4]) && IsDigit(time[6]) && IsDigit(time[7]);
+    seconds = digits && read >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(read)) : std::nullopt;
+  } else {
+    seconds = TimeOfDay(time, layout.Time);
+  }
+  if (!seconds || *seconds >= 24 * 60 * 60) {
+    return false;
+  }
+  moment_ms = std::int64_t{DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)} * kMillisecondsPerDay +
+              std::int64_t{*seconds} * 1000;
+  return true;
+}
+
+void GoOnlineAgain(CallAssembler& assembler, std::string_view line) {
+  AssembledCall& call = assembler.CurrentCall;
+  call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
+}
+
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
   // QModem 4.5 writes "Online Timer Started" when carrier is seen, where older ones write "Online".
   if (!assembler.Notes->QModem45Lines &&
@@ -120,6 +155,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     const auto date = ReadLineDate(line, layout);  // a line handed on is dated
     call.Facts.OnlineDated = date.has_value();
     call.Facts.OnlineDate = date.value_or(0);
+    call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
     // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
     const std::string_view time = Cut(line, layout.TimeWidth);
     if (assembler.StandardTime) {
@@ -162,6 +198,10 @@ const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line
     assembling::StartNextCall(assembler.CurrentCall);
   }
   assembler.CurrentCall.Call.HostMode = false;
+  // No "Online" line: its time began its seconds before the "Elapsed Online" line.
+  assembler.CurrentCall.Facts.MomentKnown = assembler.GatherFacts && assembler.ElapsedMomentKnown;
+  assembler.CurrentCall.Facts.MomentMs =
+      assembler.ElapsedMomentMs - std::int64_t{assembler.SecondsBeforeOnline} * 1000;
   return assembling::CompleteCall(assembler, assembler.SecondsBeforeOnline);
 }
 

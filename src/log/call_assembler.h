@@ -87,6 +87,12 @@ struct CallFacts {
   FixedText<10>
       OnlineTime;      // the time of the "Online" line, HH:MM:SS of a 24-hour clock whatever the picture
   LineText SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
+  // The moment its time online began, for a rate plan: the "Online" line of the time it counts (the last
+  // one of a call that ran into the next), or its "Elapsed Online" line's less its seconds where it has no
+  // "Online" line; milliseconds from 1 January 1970, known when the line's date is a day of the calendar
+  // and its time a time of day.
+  bool MomentKnown = false;
+  std::int64_t MomentMs = 0;
 };
 
 // A call, as it is gathered and as it is handed on when complete.
@@ -119,6 +125,8 @@ struct CallAssembler {
   // a call with what was gathered. Its number tells whether it was the last line.
   std::uint64_t ElapsedBeforeOnlineLine = 0;
   std::int32_t SecondsBeforeOnline = 0;
+  bool ElapsedMomentKnown = false;  // that line's moment, with GatherFacts
+  std::int64_t ElapsedMomentMs = 0;
   bool SawCall = false;  // a line of a call has been fed
 };
 
@@ -220,6 +228,11 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
+// The moment of a line: its date and its time of day, in milliseconds from 1 January 1970; false where the
+// date is no day of the calendar or the time no time of day.
+bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms);
+// An "Online" line of a call already online, which ran into the next call: the time counted from here on.
+void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
 
 // A call is complete: it is handed on as it stands, and the next line fed starts the next call.
 [[gnu::always_inline]] inline const AssembledCall* CompleteCall(CallAssembler& assembler,
@@ -240,6 +253,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
   call.SpeedIndex = 0;
   call.Facts.OnlineDated = false;
   call.Facts.SpeedText.Assign({});
+  call.Facts.MomentKnown = false;
 }
 
 // A field line of the stretch before "Online": its value, from 18 columns after the text column.
@@ -309,6 +323,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
       NoteCutCall(assembler, line_number);
     }
+    if (marker == Marker::Online && assembler.GatherFacts) {
+      GoOnlineAgain(assembler, line);
+    }
     return nullptr;
   }
   switch (marker) {
@@ -318,6 +335,9 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     case Marker::ElapsedOnline:
       assembler.ElapsedBeforeOnlineLine = line_number;
       assembler.SecondsBeforeOnline = ElapsedSeconds(assembler, line);
+      if (assembler.GatherFacts) {
+        assembler.ElapsedMomentKnown = MomentOfLine(assembler, line, assembler.ElapsedMomentMs);
+      }
       if (first_of_a_call) {
         assembler.Notes->ElapsedFirstLine = line_number;
       }

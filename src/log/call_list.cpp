@@ -13,9 +13,10 @@ namespace {
 // The longest row: the date (a four-digit year), the four quoted texts at their longest with every byte a
 // quote, doubled (the time 10, the name 28, the phone 19 and the speed 255), the seconds of a 32-bit count,
 // the time online of as many hours, the units of 64 bits, the cost of at most 61 characters (2^64 units at
-// the largest price a tariff reads, about 3e57), and the commas and quotes between them.
+// the largest price a tariff reads, about 3e57), the plan's name of 10 (quoted, 12), and the commas and
+// quotes between them.
 constexpr std::size_t kLongestRow =
-    (2 + 10 + 2) + 2 * (10 + 28 + 19 + 255) + 4 * 3 + 11 + (2 + 12 + 1) + 21 + 61;
+    (2 + 10 + 2) + 2 * (10 + 28 + 19 + 255) + 4 * 3 + 11 + (2 + 12 + 1) + 21 + 61 + 13;
 
 // A row is built in place, without a text of its own for each field: a list of millions of calls is
 // written at nearly the speed of the pass itself.
@@ -50,7 +51,7 @@ void AppendTwoDigits(Row& row, unsigned number) {
 }  // namespace
 
 void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, const BbsRecord& slot,
-                  const CallBooking& booking) {
+                  const CallBooking& booking, const RowPlan* plan) {
   Row row;
   row.Chars[row.Used++] = '"';
   if (facts.OnlineDated) {
@@ -86,7 +87,12 @@ void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, c
   Append(row, "\",");
   AppendNumber(row, booking.Units);
   row.Chars[row.Used++] = ',';
-  Append(row, DataReal(UnitsCost(booking.Units, slot.Cost, slot.UnitsPerCharge)));
+  const bool rated = plan != nullptr && plan->Rated;
+  Append(row, DataReal(rated ? plan->Cost : UnitsCost(booking.Units, slot.Cost, slot.UnitsPerCharge)));
+  if (plan != nullptr) {
+    row.Chars[row.Used++] = ',';
+    AppendQuoted(row, rated ? plan->Name : std::string_view{});
+  }
   WriteLine(out, {row.Chars.data(), row.Used});
   if (out.Error != 0) {
     // Nothing more can reach the reader: the pass stops here, and the entry point tells why (or, for a

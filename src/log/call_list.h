@@ -27,8 +27,19 @@ namespace foncal {
 
 constexpr std::string_view kCallListHeader = "date,time,bbs,phone,speed,seconds,online,units,cost";
 
-// The row of one booked call: `call` the record the parser gathered, `slot` the one it was booked to.
+// With rate plans (--rates) the rows end in the plan that charged the call, empty for the tariff file.
+constexpr std::string_view kPlanColumn = ",plan";
+
+// The rate plan of a row: its name, and what its units cost, where one charged the call.
+struct RowPlan {
+  bool Rated = false;
+  std::string_view Name;
+  double Cost = 0;
+};
+
+// The row of one booked call: `call` the record the parser gathered, `slot` the one it was booked to;
+// `plan` with rate plans, else null.
 void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, const BbsRecord& slot,
-                  const CallBooking& booking);
+                  const CallBooking& booking, const RowPlan* plan = nullptr);
 
 }  // namespace foncal

@@ -22,7 +22,7 @@ template <bool kStandardLayout>
   PlainLines<kStandardLayout> lines{ReadLines(log), &options.Layout};
   core.Cache = DateCacheFor(options.Layout);
   FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates,
-            [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); });
+            [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); });
 }
 
 // The lines of one file by the pictures they show (--auto); the stretch and its date cache go on from the
@@ -36,7 +36,7 @@ void ReadFoundLines(TextFile& log, const PassOptions& options, PassWork& work, P
   lines.Pictures = &result.Signs.Pictures;
   PassCore& core = work.Core;
   FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates,
-            [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); });
+            [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); });
 }
 
 // One file of the log, and what its reading showed.

@@ -5,6 +5,7 @@
 
 #include "charging/bbs_table.h"
 #include "charging/charging.h"
+#include "charging/rate_plans.h"
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
 #include "log/month_tally.h"
@@ -19,9 +20,12 @@ struct CallSink {
   SpeedTally* Speeds = nullptr;
   Output* Rows = nullptr;        // the list of calls, or none
   MonthTally* Months = nullptr;  // the calls month by month (--monthly), or none
+  const RatePlans* Rates = nullptr;  // the rate plans (--rates), or none: the tariff file charges every call
+  RateTally* Rated = nullptr;        // with them, the units they charged
 };
 
-// Counts and books the call, and writes its row where the sink lists the calls; where it was booked.
-CallBooking BookCall(CallSink& sink, const AssembledCall& call);
+// Counts and books the call that line `line_number` completed, charged by its rate plan where it has one,
+// and writes its row where the sink lists the calls; where it was booked.
+CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number);
 
 }  // namespace foncal

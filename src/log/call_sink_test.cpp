@@ -27,9 +27,9 @@ TEST(CallSink, CountsBooksAndLists) {
     call.Call.Seconds = 1586;
     call.SpeedIndex = 3;
     call.Facts.SpeedText.Assign("2400");
-    BookCall(sink, call);
+    BookCall(sink, call, 1);
     call.Call.HostMode = true;
-    BookCall(sink, call);
+    BookCall(sink, call, 1);
     Flush(out);
     EXPECT_EQ(speeds.SpeedCounts[3], 2u);
     ASSERT_EQ(bbs.BbsCount, 2);

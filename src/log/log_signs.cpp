@@ -425,6 +425,20 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
   TellMore(errors, "note", NotKept(calls.UnendedSessions), "more host sessions without a HOST ENDED line");
 }
 
+// With rate plans: the calls they would charge but do not, by why, each with the line that ends the first.
+void TellUnrated(Output& errors, const RateTally& rated, const LogDiagnosis& diagnosis) {
+  const auto tell = [&](const UnratedNote& note, const std::string& which) {
+    if (note.Count > 0) {
+      WriteDiagnostic(errors, "note: " + std::to_string(note.Count) + (note.Count == 1 ? " call " : " calls ") +
+                                  which + " the tariff file's charging, not a rate plan's (the first ends at " +
+                                  LineNumber(note.FirstLine, diagnosis) + ")");
+    }
+  };
+  tell(rated.HostMode, "booked to HOST MODE, which the caller paid for, keep");
+  tell(rated.NoMoment, "with no date and time of going online to charge by keep");
+  tell(rated.NotValid, "on a day that no version of their rate plan is valid on keep");
+}
+
 void TellHostSession(Output& errors, const CallNotes& calls, const LogDiagnosis& diagnosis) {
   if (calls.HostStartedLine != 0 && !diagnosis.HostSessions) {
     WriteDiagnostic(errors,
@@ -460,6 +474,9 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);
   TellHostSession(errors, signs.Calls, diagnosis);
+  if (diagnosis.Rated != nullptr) {
+    TellUnrated(errors, *diagnosis.Rated, diagnosis);
+  }
 }
 
 }  // namespace foncal

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charging/bbs_table.h"
+#include "charging/rate_plans.h"
 #include "log/call_assembler.h"
 #include "log/date_signs.h"
 #include "log/log_layout.h"
@@ -70,6 +71,7 @@ struct LogDiagnosis {
   const TariffState* Tariffs = nullptr;           // the tariffs the calls were charged by
   bool DefaultTariffChosen = false;               // /C was given
   const BbsState* Bbs = nullptr;                  // the table the pass booked
+  const RateTally* Rated = nullptr;               // with rate plans, what they charged and what they did not
 };
 
 // One line on standard error for each thing the report would otherwise hide.

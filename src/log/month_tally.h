@@ -25,7 +25,11 @@ constexpr MonthKey MonthOf(PackedDate date) {
   return fields.Year * 12 + (fields.Month == 0 ? 0 : fields.Month - 1);
 }
 
-using MonthFigures = CallFigures;
+struct MonthFigures : CallFigures {
+  double RatedCost = 0;  // what its RatedUnits cost, priced once after the pass
+
+  friend bool operator==(const MonthFigures&, const MonthFigures&) = default;
+};
 
 // Only as many entries as months and boards met: a log of years stays small.
 struct MonthTally {

@@ -8,7 +8,7 @@ namespace foncal {
 PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& notes) {
   PassCore core;
   // The month of a call is the date of its "Online" line, which the list of calls gathers too.
-  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr;
+  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr || sink.Rates != nullptr;
   core.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, notes);
   core.Sink = sink;
   core.Cache = DateCacheFor(options.Layout);
@@ -18,16 +18,30 @@ PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& 
 PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Output* call_rows,
                    PassResult& result) {
   ResetBbsTable(result.Bbs, tariffs);
-  return StartCore(
-      options, {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr},
-      result.Signs.Calls);
+  const RatePlans* rates = RatesOf(options);
+  if (rates != nullptr) {
+    StartRateTally(result.Rated, *rates, kTableSlots);
+  }
+  return StartCore(options,
+                   {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr,
+                    rates, rates != nullptr ? &result.Rated : nullptr},
+                   result.Signs.Calls);
 }
 
 void FinishPass(PassCore& core, PassResult& result) {
   if (const AssembledCall* call = FinishLog(core.Assembler, core.LineNumber)) {
-    BookCall(core.Sink, *call);
+    BookCall(core.Sink, *call, core.LineNumber);
   }
   result.Signs.Lines = core.LineNumber;
+  if (const RatePlans* rates = core.Sink.Rates) {
+    const std::uint32_t keys = result.Rated.KeyCount;
+    for (std::size_t slot = 0; slot < kTableSlots; ++slot) {
+      result.Bbs.BbsTable[slot].RatedCost = CountsCost(*rates, result.Rated.Counts.data() + slot * keys);
+    }
+    for (const auto& [key, counts] : result.Rated.Months) {
+      result.Months.Figures[{key.first, key.second}].RatedCost = CountsCost(*rates, counts.data());
+    }
+  }
 }
 
 void NoteFileRead(PassResult& result, FileFacts facts, std::uint64_t first_line, std::uint64_t lines) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "charging/bbs_table.h"
+#include "charging/rate_plans.h"
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
@@ -42,6 +43,7 @@ struct PassOptions {
   bool HostSessions = false;
   bool Monthly = false;  // the calls month by month too (--monthly)
   unsigned Threads = 0;  // --threads: the pool that works a large log in pieces; 0 as many as pay, 1 none
+  const RatePlans* Rates = nullptr;  // --rates: the plans that charge the calls they name, or none
 };
 
 // Whether the lines are read by the pictures they show themselves (--auto), rather than by one layout.
@@ -58,6 +60,7 @@ struct PassResult {
   LogSigns Signs;
   std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
   MonthTally Months;             // with PassOptions::Monthly
+  RateTally Rated;               // with PassOptions::Rates
 
   friend bool operator==(const PassResult&, const PassResult&) = default;
 };
@@ -71,6 +74,11 @@ struct PassCore {
   std::uint64_t LineNumber = 0;
 };
 
+// The rate plans of the options, where a file gave any.
+inline const RatePlans* RatesOf(const PassOptions& options) {
+  return options.Rates != nullptr && !options.Rates->FileName.empty() ? options.Rates : nullptr;
+}
+
 // A core at the start of a log, booking into `sink` and noting into `notes`.
 PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& notes);
 
@@ -78,7 +86,8 @@ PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& 
 PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Output* call_rows,
                    PassResult& result);
 
-// The end of the log: a call that its last line completes, booked; the lines counted.
+// The end of the log: a call that its last line completes, booked; the lines counted; the units that rate
+// plans charged priced, each count once.
 void FinishPass(PassCore& core, PassResult& result);
 
 // What the reading of a file showed, its lines numbered from `first_line`; the log's first lines noted from

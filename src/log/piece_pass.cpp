@@ -64,6 +64,7 @@ struct Piece {
   BbsState Bbs;
   SpeedTally Speeds;
   MonthTally Months;
+  RateTally Rated;
   std::string Rows;
   Output RowsOut;
   CallNotes Notes;
@@ -203,18 +204,19 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
 // Books a call of a piece after its head. Once the log's table is full its names no longer change: the
 // worker's table starts as a copy of it (SeedFromFullTable), and a call is booked as the pass on one thread
 // books it, a BBS the table does not hold to "Others".
-void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
+void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, std::uint64_t line_number) {
   if (piece.FullTable) {
-    BookCall(sink, call);
+    BookCall(sink, call, line_number);
     return;
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
-  // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
+  // kept for the merge to book. Its row would be wrong, and its rated units belong to the slot it finds, so
+  // a list of calls or rate plans have the piece worked again.
   const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
   if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
-    if (sink.Rows != nullptr) {
+    if (sink.Rows != nullptr || sink.Rates != nullptr) {
       piece.Overflowed = true;
-      BookCall(sink, call);
+      BookCall(sink, call, line_number);
       return;
     }
     piece.Speeds.SpeedCounts[call.SpeedIndex] += 1;
@@ -222,7 +224,7 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call) {
                                call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
     return;
   }
-  const CallBooking booking = BookCall(sink, call);
+  const CallBooking booking = BookCall(sink, call, line_number);
   piece.Calls.push_back(
       {booking.Slot, call.Call.Seconds, call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
 }
@@ -247,6 +249,10 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Notes = {};
   piece.Speeds = SpeedTally{};
   piece.Months.Figures.clear();
+  const RatePlans* rates = RatesOf(options);
+  if (rates != nullptr) {
+    StartRateTally(piece.Rated, *rates, kTableSlots);
+  }
   piece.Calls.clear();
   piece.Unslotted.clear();
   piece.Rows.clear();
@@ -266,7 +272,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Core =
       StartCore(options,
                 {&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
-                 options.Monthly ? &piece.Months : nullptr},
+                 options.Monthly ? &piece.Months : nullptr, rates, rates != nullptr ? &piece.Rated : nullptr},
                 piece.Notes);
   piece.Core.Cache = CacheMeetingEveryText(options.Layout);
   StartDateEvents(piece.Events, piece.Core.Cache);
@@ -275,7 +281,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events,
             [&piece](const AssembledCall& call, std::uint64_t line_number) {
               if (piece.Completed) {
-                BookCallOfPiece(piece.Core.Sink, piece, call);
+                BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
                 return;
               }
               // What the head noted is noted again in log order; from here on the worker's notes stand.
@@ -313,7 +319,8 @@ bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
   if (piece.Overflowed) {
     return false;
   }
-  if (order.Rows == nullptr || piece.FullTable) {
+  // Rated units cannot be charged again to "Others" either: with rate plans, as with a list of calls.
+  if ((order.Rows == nullptr && order.Core.Sink.Rates == nullptr) || piece.FullTable) {
     return true;
   }
   const BbsState& bbs = order.Result->Bbs;
@@ -414,6 +421,9 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
   MergeMonths(result.Months, piece.Months, [&map](std::uint8_t slot) -> std::optional<std::uint8_t> {
     return map.Spilled[slot] ? std::nullopt : std::optional<std::uint8_t>(map.To[slot]);
   });
+  if (order.Core.Sink.Rates != nullptr) {
+    MergeRated(result.Rated, piece.Rated, map.To, piece.Bbs.BbsCount, lines_before);
+  }
   ChargeSpilledToOthers(order, piece, map);
   BookUnslotted(order, piece);
   Merge(result.Speeds, piece.Speeds);
@@ -446,7 +456,7 @@ bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& pi
                                           lines_before + (piece.Completed ? piece.HeadLines : piece.Lines)};
   core.Cache = CacheMeetingEveryText(order.Options->Layout);
   DatesNotedAlready noted;
-  const auto book = [&core](const AssembledCall& call, std::uint64_t) { BookCall(core.Sink, call); };
+  const auto book = [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); };
   FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
   if (piece.Completed && (!BetweenCallsAlike(core.Assembler, piece.AtHead, lines_before) ||
                           !MergeBookings(order, piece, lines_before))) {

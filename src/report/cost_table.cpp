@@ -2,6 +2,7 @@
 
 #include "charging/charging.h"
 #include "report/month_table.h"
+#include "report/rate_table.h"
 #include "text/datetime.h"
 #include "text/number_format.h"
 #include "text/strings.h"
@@ -25,14 +26,23 @@ std::string Figures(double cost, std::int64_t seconds, std::uint64_t times_calle
 
 }  // namespace
 
-double LineCost(const BbsRecord& record) {
-  return UnitsCost(record.Units, record.Cost, record.UnitsPerCharge);
+double FiguresCost(const CallFigures& figures, double rated_cost, const BbsRecord& tariff) {
+  if (figures.RatedCalls == 0) {
+    return UnitsCost(figures.Units, tariff.Cost, tariff.UnitsPerCharge);
+  }
+  return UnitsCost(figures.Units - figures.RatedUnits, tariff.Cost, tariff.UnitsPerCharge) + rated_cost;
 }
 
-std::string BbsLine(const BbsRecord& record) {
+double LineCost(const BbsRecord& record) {
+  return FiguresCost(record, record.RatedCost, record);
+}
+
+std::string BbsLine(const BbsRecord& record, const ReportSettings& settings) {
+  const std::string tariff = record.RatedCalls > 0 && settings.Rates != nullptr
+                                 ? "   " + PadRight(PlanColumn(settings, record), 17)
+                                 : "   (" + FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
   return PadRight(record.Name.View(), 26) + " " +
-         Figures(LineCost(record), record.Seconds, record.TimesCalled, record.Units) + "   (" +
-         FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
+         Figures(LineCost(record), record.Seconds, record.TimesCalled, record.Units) + tariff;
 }
 
 BbsSlots PrintedTable(const ReportSettings& settings, const BbsState& bbs) {
@@ -77,7 +87,7 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
 
   ReportTotals totals;
   ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) {
-    WriteLine(out, BbsLine(record));
+    WriteLine(out, BbsLine(record, settings));
     AddToTotals(totals, record);
   });
   WriteLine(out, rule);
@@ -85,6 +95,9 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
   WriteLine(out, "");
   if (settings.Monthly) {
     PrintMonthTable(out, settings, months, bbs);
+  }
+  if (settings.Rates != nullptr) {
+    PrintRateTable(out, settings, bbs);
   }
   if (settings.ShowSpeeds) {
     PrintSpeedHistogram(out, speeds, settings.GraphChars);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "charging/bbs_table.h"
+#include "charging/rate_plans.h"
 #include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
@@ -27,9 +28,16 @@ struct ReportSettings {
   bool ShowSpeeds = true;             // /V turns the histogram off
   GraphCharSet GraphChars = kIbmGraphChars;
   bool Monthly = false;  // --monthly: the month table after the cost table
+  // --rates: the plans and the units they charged, for the tariff column and the table per plan and band.
+  const RatePlans* Rates = nullptr;
+  const RateTally* Rated = nullptr;
 };
 
-// The cost of a BBS line: its units priced at Cost per UnitsPerCharge units.
+// What figures of a BBS cost: the units the tariff file charged priced at its Cost per UnitsPerCharge
+// units, and those rate plans charged at what they cost (`rated_cost`).
+double FiguresCost(const CallFigures& figures, double rated_cost, const BbsRecord& tariff);
+
+// The cost of a BBS line.
 double LineCost(const BbsRecord& record);
 
 // The table in the order the report prints it: a copy of the pass's table, sorted when an order was chosen.
@@ -64,7 +72,7 @@ std::string TableRule(const ReportSettings& settings);
 // Columns 28 to 59 of a totals line, as the report writes them: cost, time online, times called, units.
 std::string TotalsFigures(const ReportTotals& totals);
 
-std::string BbsLine(const BbsRecord& record);
+std::string BbsLine(const BbsRecord& record, const ReportSettings& settings = {});
 
 // Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The
 // sort works on a copy: what the pass left stays as it is.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/month_table.h"
+#include "report/rate_table.h"
 #include "report/speed_histogram.h"
 #include "text/data_fields.h"
 #include "text/datetime.h"
@@ -20,6 +21,7 @@ struct RowField {
   std::string_view Name;
   bool IsText;
   std::string (*Value)(const BbsRecord& record, bool json);
+  bool OfTariff = false;  // empty (null) where a rate plan charged all of the line's calls
 };
 
 // A real as the data write it: JSON has no word for a number that is not finite, and writes null.
@@ -34,38 +36,64 @@ constexpr std::array<RowField, 9> kRowFields = {{
     {"seconds", false, [](const BbsRecord& r, bool) { return std::to_string(r.Seconds); }},
     {"times_called", false, [](const BbsRecord& r, bool) { return std::to_string(r.TimesCalled); }},
     {"units", false, [](const BbsRecord& r, bool) { return std::to_string(r.Units); }},
-    {"price", false, [](const BbsRecord& r, bool json) { return RealValue(r.Cost, json); }},
-    {"minutes", false, [](const BbsRecord& r, bool json) { return RealValue(r.Period, json); }},
-    {"units_per_charge", false, [](const BbsRecord& r, bool) { return std::to_string(r.UnitsPerCharge); }},
+    {"price", false, [](const BbsRecord& r, bool json) { return RealValue(r.Cost, json); }, true},
+    {"minutes", false, [](const BbsRecord& r, bool json) { return RealValue(r.Period, json); }, true},
+    {"units_per_charge", false, [](const BbsRecord& r, bool) { return std::to_string(r.UnitsPerCharge); }, true},
 }};
 
-std::string CsvRow(const BbsRecord& record) {
+// With rate plans, a row's tariff fields stand only where the tariff file charged some of its calls, and
+// the row ends in its plan.
+bool AllRated(const ReportSettings& settings, const BbsRecord& record) {
+  return settings.Rates != nullptr && record.RatedCalls == record.TimesCalled;
+}
+
+std::string CsvRow(const BbsRecord& record, const ReportSettings& settings) {
   std::string row;
   for (const RowField& field : kRowFields) {
-    const std::string value = field.Value(record, false);
+    const std::string value = field.OfTariff && AllRated(settings, record) ? std::string() : field.Value(record, false);
     if (!row.empty()) {
       row += ',';
     }
     row += field.IsText ? CsvText(value) : value;
   }
+  if (settings.Rates != nullptr) {
+    row += "," + CsvText(PlanName(settings, record));
+  }
   return row;
 }
 
-std::string JsonRow(const BbsRecord& record) {
+// The units and cost of each plan and band of a line's calls.
+std::string JsonBands(const BbsRecord& record, const ReportSettings& settings) {
+  std::string bands;
+  for (const RateRow& row : RateRows(*settings.Rates, *settings.Rated, record.Slot)) {
+    bands += bands.empty() ? "[" : ", ";
+    bands += "{\"plan\": " + JsonText(settings.Rates->Plans[row.Plan].Name.View()) + ", \"band\": " +
+             JsonText(row.Band) + ", \"units\": " + std::to_string(row.Units) + ", \"cost\": " + JsonReal(row.Cost) +
+             "}";
+  }
+  return bands.empty() ? "[]" : bands + "]";
+}
+
+std::string JsonRow(const BbsRecord& record, const ReportSettings& settings) {
   std::string row;
   for (const RowField& field : kRowFields) {
-    const std::string value = field.Value(record, true);
+    const std::string value = field.OfTariff && AllRated(settings, record) ? "null" : field.Value(record, true);
     row += row.empty() ? "{" : ", ";
     row += JsonText(field.Name);
     row += ": ";
     row += field.IsText ? JsonText(value) : value;
+  }
+  if (settings.Rates != nullptr) {
+    const std::string plan = PlanName(settings, record);
+    row += ", \"plan\": " + (plan.empty() ? std::string("null") : JsonText(plan));
+    row += ", \"bands\": " + JsonBands(record, settings);
   }
   return row + "}";
 }
 
 }  // namespace
 
-std::string CsvHeader() {
+std::string CsvHeader(const ReportSettings& settings) {
   std::string header;
   for (const RowField& field : kRowFields) {
     if (!header.empty()) {
@@ -73,12 +101,12 @@ std::string CsvHeader() {
     }
     header += field.Name;
   }
-  return header;
+  return settings.Rates != nullptr ? header + ",plan" : header;
 }
 
 void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
-  WriteLine(out, CsvHeader());
-  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { WriteLine(out, CsvRow(record)); });
+  WriteLine(out, CsvHeader(settings));
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { WriteLine(out, CsvRow(record, settings)); });
 }
 
 namespace {
@@ -144,7 +172,7 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
     if (!row.empty()) {
       WriteLine(out, row + ",");
     }
-    row = "    " + JsonRow(record);
+    row = "    " + JsonRow(record, settings);
     AddToTotals(totals, record);
   });
   if (!row.empty()) {

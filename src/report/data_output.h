@@ -19,7 +19,7 @@
 namespace foncal {
 
 // bbs,cost,online,seconds,times_called,units,price,minutes,units_per_charge
-std::string CsvHeader();
+std::string CsvHeader(const ReportSettings& settings = {});
 
 //   "Exec-PC",30.72,"01:01:53",3713,4,128,0.48,1.00,2
 void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs);

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kMonthHeader = " Month                        Cust      Online    Times Unit.";
 
 void AddFigures(ReportTotals& totals, const MonthFigures& figures, const BbsRecord& slot) {
-  totals.Money += UnitsCost(figures.Units, slot.Cost, slot.UnitsPerCharge);
+  totals.Money += FiguresCost(figures, figures.RatedCost, slot);
   Add(totals, figures);
   ++totals.BbsLines;
 }
