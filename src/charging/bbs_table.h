@@ -66,7 +66,7 @@ struct BbsRecord : CallFigures {
   double Cost = 0;    // tariff: price of one charge
   double Period = 0;  // tariff: minutes per charging period
   std::uint8_t UnitsPerCharge = 1;
-  double RatedCost = 0;  // what its RatedUnits cost, priced once after the pass
+  double RatedCost = 0;   // what its RatedUnits cost, priced once after the pass
   std::uint8_t Slot = 0;  // its place in the table, which a sorted copy keeps
 
   friend bool operator==(const BbsRecord&, const BbsRecord&) = default;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
+#include "charging/tariff_file.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
-#include "charging/tariff_file.h"
 #include "text/numbers.h"
 
 namespace foncal {
@@ -76,10 +76,12 @@ std::optional<std::uint32_t> ReadCount(std::string_view text) {
 std::optional<std::uint32_t> ReadMilliseconds(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
   if ((whole.empty() && fraction.empty()) || whole.size() > 6 || fraction.size() > 3 ||
       (point != std::string_view::npos && fraction.empty()) ||
-      !std::all_of(whole.begin(), whole.end(), IsDigit) || !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
+      !std::all_of(whole.begin(), whole.end(), IsDigit) ||
+      !std::all_of(fraction.begin(), fraction.end(), IsDigit)) {
     return std::nullopt;
   }
   std::uint32_t value = 0;
@@ -115,8 +117,9 @@ std::optional<unsigned> ReadTwoDigits(std::string_view text, unsigned low, unsig
 
 // DD-MM-YYYY, a day of the calendar of 1980 to 2079.
 std::int32_t ReadValidDay(const RateFileReader& reader, std::string_view text) {
-  const auto day = text.size() == 10 && text[2] == '-' && text[5] == '-' ? ReadTwoDigits(text.substr(0, 2), 1, 31)
-                                                                           : std::nullopt;
+  const auto day = text.size() == 10 && text[2] == '-' && text[5] == '-'
+                       ? ReadTwoDigits(text.substr(0, 2), 1, 31)
+                       : std::nullopt;
   const auto month = day ? ReadTwoDigits(text.substr(3, 2), 1, 12) : std::nullopt;
   const auto year = month ? ReadCount(text.substr(6, 4)) : std::nullopt;
   if (!year || text.substr(6).size() != 4) {
@@ -188,7 +191,8 @@ bool BandHolds(const RateBand& band, unsigned kind, unsigned minute) {
   if ((band.Days & (1u << kind)) == 0) {
     return false;
   }
-  return band.From < band.To ? minute >= band.From && minute < band.To : minute >= band.From || minute < band.To;
+  return band.From < band.To ? minute >= band.From && minute < band.To
+                             : minute >= band.From || minute < band.To;
 }
 
 // Which band holds each minute of each kind of day: the first that holds it, in the file's order. Every
@@ -230,9 +234,10 @@ void ReadPlanLine(const RateFileReader& reader, std::string_view keyword, std::s
                   RatePlan& plan) {
   const auto twice = [&](bool given) {
     if (given) {
-      reader.Fault(keyword == "VALID" ? "the plan " + std::string(plan.Name.View()) + " has a second VALID line"
-                                      : "the plan " + std::string(plan.Name.View()) + " has a second " +
-                                            std::string(keyword) + " line");
+      reader.Fault(keyword == "VALID"
+                       ? "the plan " + std::string(plan.Name.View()) + " has a second VALID line"
+                       : "the plan " + std::string(plan.Name.View()) + " has a second " +
+                             std::string(keyword) + " line");
     }
   };
   const auto price_of = [&](std::string_view text) {
@@ -319,11 +324,12 @@ void ReadPlanLine(const RateFileReader& reader, std::string_view keyword, std::s
     const std::string_view price = NextField(rest);
     no_more(rest);
     if (seconds.empty()) {
-      reader.Fault("BAND gives its days, its times and the seconds of a unit, as in BAND MO-FR 09:00-18:00 90");
+      reader.Fault(
+          "BAND gives its days, its times and the seconds of a unit, as in BAND MO-FR 09:00-18:00 90");
     }
     if (plan.BandCount == kMostBands) {
-      reader.Fault("the plan " + std::string(plan.Name.View()) + " has more than " + std::to_string(kMostBands) +
-                   " bands");
+      reader.Fault("the plan " + std::string(plan.Name.View()) + " has more than " +
+                   std::to_string(kMostBands) + " bands");
     }
     RateBand& band = plan.Bands[plan.BandCount];
     band.Days = ReadDays(reader, days);
@@ -361,12 +367,14 @@ void ReadHoliday(const RateFileReader& reader, std::string_view text, RatePlans&
     if (!offset.empty()) {
       const auto days = offset.size() > 1 ? ReadCount(offset.substr(1)) : std::nullopt;
       if ((offset[0] != '+' && offset[0] != '-') || !days || *days > 366) {
-        reader.Fault(Quoted(text) + " is no day from Easter: write EASTER, EASTER+N or EASTER-N, as in EASTER+1");
+        reader.Fault(Quoted(text) +
+                     " is no day from Easter: write EASTER, EASTER+N or EASTER-N, as in EASTER+1");
       }
       holiday.FromEaster = static_cast<std::int16_t>(offset[0] == '-' ? -static_cast<int>(*days) : *days);
     }
   } else {
-    const auto day = text.size() >= 5 && text[2] == '-' ? ReadTwoDigits(text.substr(0, 2), 1, 31) : std::nullopt;
+    const auto day =
+        text.size() >= 5 && text[2] == '-' ? ReadTwoDigits(text.substr(0, 2), 1, 31) : std::nullopt;
     const auto month = day ? ReadTwoDigits(text.substr(3, 2), 1, 12) : std::nullopt;
     if (!month || (text.size() != 5 && (text.size() != 10 || text[5] != '-'))) {
       reader.Fault(Quoted(text) + " is no holiday: write DD-MM, DD-MM-YYYY or EASTER+N");
@@ -440,8 +448,9 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
       if (other.Key.View() == plan.Key.View() &&
           (!plan.HasValid || !other.HasValid ||
            (plan.ValidFrom <= other.ValidTo && other.ValidFrom <= plan.ValidTo))) {
-        reader.Fault("the plan " + std::string(plan.Name.View()) + " is valid on days that its version of line " +
-                         std::to_string(other.Line) + " is valid on too",
+        reader.Fault("the plan " + std::string(plan.Name.View()) +
+                         " is valid on days that its version of line " + std::to_string(other.Line) +
+                         " is valid on too",
                      plan.Line);
       }
     }
@@ -464,7 +473,6 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
   }
 }
 
-
 // Where a moment falls: its band, and where the band stops holding (the next change, or the day's end).
 struct BandAtMoment {
   std::uint8_t Band = 0;
@@ -472,7 +480,8 @@ struct BandAtMoment {
 };
 
 BandAtMoment BandAt(const RatePlans& plans, const RatePlan& plan, std::int64_t moment) {
-  const std::int64_t day = moment >= 0 ? moment / kMillisecondsPerDay : (moment - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
+  const std::int64_t day =
+      moment >= 0 ? moment / kMillisecondsPerDay : (moment - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
   const auto minute = static_cast<std::uint16_t>((moment - day * kMillisecondsPerDay) / 60000);
   const auto days = static_cast<std::int32_t>(day);
   const unsigned kind = plan.HolidayBands && IsHoliday(plans, days) ? kHolidayKind : WeekdayOf(days);
@@ -677,7 +686,8 @@ void ReadRateText(RatePlans& plans, std::string_view text, const std::string& fi
       const std::string name = UpperCase(Cut(rest, kNameCapacity));
       for (std::uint8_t i = 0; i < plans.BbsCount; ++i) {
         if (plans.Bbses[i].Name.View() == name) {
-          reader.Fault("the BBS " + Quoted(rest) + " has a BBS line before, line " + std::to_string(bbses[i].Line));
+          reader.Fault("the BBS " + Quoted(rest) + " has a BBS line before, line " +
+                       std::to_string(bbses[i].Line));
         }
       }
       if (plans.BbsCount == kMostRateLines) {
@@ -686,8 +696,9 @@ void ReadRateText(RatePlans& plans, std::string_view text, const std::string& fi
       plans.Bbses[plans.BbsCount++].Name.Assign(name);
       bbses.push_back({UpperCase(plan), reader.Line});
     } else {
-      reader.Fault(Quoted(NextField(line)) +
-                   " is no keyword of a rate-plan file: PLAN VALID UNIT CONNECT MINIMUM BAND HOLIDAY NUMBER BBS");
+      reader.Fault(
+          Quoted(NextField(line)) +
+          " is no keyword of a rate-plan file: PLAN VALID UNIT CONNECT MINIMUM BAND HOLIDAY NUMBER BBS");
     }
   }
   CheckPlans(reader, plans, numbers, bbses);
@@ -713,7 +724,8 @@ void ReadRateFile(RatePlans& plans, const std::string& file_name) {
     text.append(buffer.data(), static_cast<std::size_t>(got));
     if (text.size() > kLargestRateFile) {
       CloseFile(fd);
-      throw Failure("The rate file is invalid.", 1, file_name + ": it is larger than 1 MiB, which no rate-plan file is");
+      throw Failure("The rate file is invalid.", 1,
+                    file_name + ": it is larger than 1 MiB, which no rate-plan file is");
     }
   }
   CloseFile(fd);
@@ -762,7 +774,8 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
   const std::string_view key = plans.Plans[plan].Key.View();
   for (std::uint8_t p = plan; p < plans.PlanCount; ++p) {
     const RatePlan& version = plans.Plans[p];
-    if (version.Key.View() == key && (!version.HasValid || (day >= version.ValidFrom && day <= version.ValidTo))) {
+    if (version.Key.View() == key &&
+        (!version.HasValid || (day >= version.ValidFrom && day <= version.ValidTo))) {
       return {Unrated::Rated, p};
     }
   }
@@ -785,7 +798,7 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
   }
   std::uint64_t units = plan.ConnectUnits;
   std::int64_t next = moment_ms + (plan.ConnectMilliseconds != 0 ? plan.ConnectMilliseconds
-                                                                  : plan.Bands[first.Band].UnitMilliseconds);
+                                                                 : plan.Bands[first.Band].UnitMilliseconds);
   // One unit at each moment strictly before the end, each as long as the band it begins in says: counted a
   // stretch of one band at a time.
   while (next < end) {

@@ -92,7 +92,7 @@ struct RatePlan {
   std::uint32_t MinimumUnits = 0;
   std::array<RateBand, kMostBands> Bands{};
   std::uint8_t BandCount = 0;
-  bool HolidayBands = false;  // a band holds HO: a holiday is charged as one
+  bool HolidayBands = false;                  // a band holds HO: a holiday is charged as one
   std::array<DaySegments, kDayKinds> Days{};  // which band holds when, by kind of day
   std::uint32_t FirstKey = 0;                 // of its counts (RateKeyOf)
 };
@@ -131,12 +131,16 @@ struct RatePlans {
 // What priced a count of units: one of a version's bands, or its connect or minimum at a band's price (or,
 // for the connect, at its own); and, priced at nothing, the calls the version charged.
 enum class UnitKind : std::uint8_t { Band, Connect, Minimum, Calls };
-constexpr std::uint32_t KeysOfPlan(const RatePlan& plan) { return 3u * (plan.BandCount + 1u) + 1u; }
+constexpr std::uint32_t KeysOfPlan(const RatePlan& plan) {
+  return 3u * (plan.BandCount + 1u) + 1u;
+}
 constexpr std::uint32_t RateKeyOf(const RatePlan& plan, UnitKind kind, std::uint32_t band) {
   return plan.FirstKey + static_cast<std::uint32_t>(kind) * (plan.BandCount + 1u) + band;
 }
 // The band index of a connect at its own price.
-constexpr std::uint32_t OwnPrice(const RatePlan& plan) { return plan.BandCount; }
+constexpr std::uint32_t OwnPrice(const RatePlan& plan) {
+  return plan.BandCount;
+}
 
 // What a key counts: its version, what priced it, its band (BandCount for a connect at its own price).
 struct RateKey {

@@ -200,7 +200,8 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
 }
 
 // The report, or the data in its place; the list of calls was written during the pass.
-void PrintResults(Output& out, const RunSettings& run_settings, const PassResult& results, const RatePlans* rates) {
+void PrintResults(Output& out, const RunSettings& run_settings, const PassResult& results,
+                  const RatePlans* rates) {
   RunSettings settings = run_settings;
   settings.Report.Rates = rates;
   settings.Report.Rated = rates != nullptr ? &results.Rated : nullptr;
@@ -269,6 +270,7 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   const std::unique_ptr<TextFile> log = joined ? nullptr : OpenLog(state.Settings);
   state.Tariffs = ReadTariffs(settings, errors);
   if (!settings.RatesFileName.empty()) {
+    state.Rates = std::make_unique<RatePlans>();
     ReadRateFile(*state.Rates, settings.RatesFileName);
   }
   PassOptions pass;

@@ -151,8 +151,8 @@ struct CommandArgument {
 };
 std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arguments);
 
-// The data output the arguments ask for: the last of --csv, --json, --calls and --html. It is known before the
-// arguments are walked, for a data output has no banner and tells its failures on standard error alone.
+// The data output the arguments ask for: the last of --csv, --json, --calls and --html. It is known before
+// the arguments are walked, for a data output has no banner and tells its failures on standard error alone.
 DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments);
 
 // The long option nearest to a name that is none, "--hlep" or "--host-session": the same but for the case

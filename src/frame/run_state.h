@@ -52,8 +52,8 @@ struct RunSettings {
 // The settings, the tariffs read with them, and what the pass over the log left.
 struct RunState {
   RunSettings Settings;
-  TariffState Tariffs;  // the tariff file's entries and the default tariff
-  std::unique_ptr<RatePlans> Rates = std::make_unique<RatePlans>();  // --rates: the plans, large tables
+  TariffState Tariffs;               // the tariff file's entries and the default tariff
+  std::unique_ptr<RatePlans> Rates;  // --rates: the plans (large tables, made only then), or none
   PassResult Results;
 };
 

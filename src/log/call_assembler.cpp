@@ -118,14 +118,16 @@ bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::in
     const std::int32_t read = TimeTextToSeconds(time.substr(0, 8));
     const bool digits = time.size() == 8 && IsDigit(time[0]) && IsDigit(time[1]) && IsDigit(time[3]) &&
                         IsDigit(time[4]) && IsDigit(time[6]) && IsDigit(time[7]);
-    seconds = digits && read >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(read)) : std::nullopt;
+    seconds =
+        digits && read >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(read)) : std::nullopt;
   } else {
     seconds = TimeOfDay(time, layout.Time);
   }
   if (!seconds || *seconds >= 24 * 60 * 60) {
     return false;
   }
-  moment_ms = std::int64_t{DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)} * kMillisecondsPerDay +
+  moment_ms = std::int64_t{DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)} *
+                  kMillisecondsPerDay +
               std::int64_t{*seconds} * 1000;
   return true;
 }

@@ -40,8 +40,9 @@ CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t li
   CallBooking booking;
   bool rated = false;
   if (sink.Rates != nullptr) {
-    const PlanChoice choice = ChoosePlan(*sink.Rates, call.Call.Name.View(), call.Call.Phone.View(),
-                                         call.Call.HostMode, call.Facts.MomentKnown, DayOf(call.Facts.MomentMs));
+    const PlanChoice choice =
+        ChoosePlan(*sink.Rates, call.Call.Name.View(), call.Call.Phone.View(), call.Call.HostMode,
+                   call.Facts.MomentKnown, DayOf(call.Facts.MomentMs));
     rated = choice.Why == Unrated::Rated;
     if (rated) {
       booking = BookRatedCall(sink, call, choice.Plan, row_plan);

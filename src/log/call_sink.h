@@ -18,8 +18,8 @@ struct CallSink {
   const TariffState* Tariffs = nullptr;
   BbsState* Bbs = nullptr;
   SpeedTally* Speeds = nullptr;
-  Output* Rows = nullptr;        // the list of calls, or none
-  MonthTally* Months = nullptr;  // the calls month by month (--monthly), or none
+  Output* Rows = nullptr;            // the list of calls, or none
+  MonthTally* Months = nullptr;      // the calls month by month (--monthly), or none
   const RatePlans* Rates = nullptr;  // the rate plans (--rates), or none: the tariff file charges every call
   RateTally* Rated = nullptr;        // with them, the units they charged
 };

@@ -429,8 +429,9 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
 void TellUnrated(Output& errors, const RateTally& rated, const LogDiagnosis& diagnosis) {
   const auto tell = [&](const UnratedNote& note, const std::string& which) {
     if (note.Count > 0) {
-      WriteDiagnostic(errors, "note: " + std::to_string(note.Count) + (note.Count == 1 ? " call " : " calls ") +
-                                  which + " the tariff file's charging, not a rate plan's (the first ends at " +
+      WriteDiagnostic(errors, "note: " + std::to_string(note.Count) +
+                                  (note.Count == 1 ? " call " : " calls ") + which +
+                                  " the tariff file's charging, not a rate plan's (the first ends at " +
                                   LineNumber(note.FirstLine, diagnosis) + ")");
     }
   };

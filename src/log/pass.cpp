@@ -22,10 +22,11 @@ PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Outpu
   if (rates != nullptr) {
     StartRateTally(result.Rated, *rates, kTableSlots);
   }
-  return StartCore(options,
-                   {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr,
-                    rates, rates != nullptr ? &result.Rated : nullptr},
-                   result.Signs.Calls);
+  return StartCore(
+      options,
+      {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr, rates,
+       rates != nullptr ? &result.Rated : nullptr},
+      result.Signs.Calls);
 }
 
 void FinishPass(PassCore& core, PassResult& result) {

@@ -456,7 +456,9 @@ bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& pi
                                           lines_before + (piece.Completed ? piece.HeadLines : piece.Lines)};
   core.Cache = CacheMeetingEveryText(order.Options->Layout);
   DatesNotedAlready noted;
-  const auto book = [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); };
+  const auto book = [&core](const AssembledCall& call, std::uint64_t line) {
+    BookCall(core.Sink, call, line);
+  };
   FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
   if (piece.Completed && (!BetweenCallsAlike(core.Assembler, piece.AtHead, lines_before) ||
                           !MergeBookings(order, piece, lines_before))) {

@@ -38,9 +38,10 @@ double LineCost(const BbsRecord& record) {
 }
 
 std::string BbsLine(const BbsRecord& record, const ReportSettings& settings) {
-  const std::string tariff = record.RatedCalls > 0 && settings.Rates != nullptr
-                                 ? "   " + PadRight(PlanColumn(settings, record), 17)
-                                 : "   (" + FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
+  const std::string tariff =
+      record.RatedCalls > 0 && settings.Rates != nullptr
+          ? "   " + PadRight(PlanColumn(settings, record), 17)
+          : "   (" + FormatReal(record.Cost, 5) + "/" + FormatReal(record.Period, 5) + " Min)";
   return PadRight(record.Name.View(), 26) + " " +
          Figures(LineCost(record), record.Seconds, record.TimesCalled, record.Units) + tariff;
 }

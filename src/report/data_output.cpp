@@ -38,7 +38,8 @@ constexpr std::array<RowField, 9> kRowFields = {{
     {"units", false, [](const BbsRecord& r, bool) { return std::to_string(r.Units); }},
     {"price", false, [](const BbsRecord& r, bool json) { return RealValue(r.Cost, json); }, true},
     {"minutes", false, [](const BbsRecord& r, bool json) { return RealValue(r.Period, json); }, true},
-    {"units_per_charge", false, [](const BbsRecord& r, bool) { return std::to_string(r.UnitsPerCharge); }, true},
+    {"units_per_charge", false, [](const BbsRecord& r, bool) { return std::to_string(r.UnitsPerCharge); },
+     true},
 }};
 
 // With rate plans, a row's tariff fields stand only where the tariff file charged some of its calls, and
@@ -50,7 +51,8 @@ bool AllRated(const ReportSettings& settings, const BbsRecord& record) {
 std::string CsvRow(const BbsRecord& record, const ReportSettings& settings) {
   std::string row;
   for (const RowField& field : kRowFields) {
-    const std::string value = field.OfTariff && AllRated(settings, record) ? std::string() : field.Value(record, false);
+    const std::string value =
+        field.OfTariff && AllRated(settings, record) ? std::string() : field.Value(record, false);
     if (!row.empty()) {
       row += ',';
     }
@@ -67,9 +69,9 @@ std::string JsonBands(const BbsRecord& record, const ReportSettings& settings) {
   std::string bands;
   for (const RateRow& row : RateRows(*settings.Rates, *settings.Rated, record.Slot)) {
     bands += bands.empty() ? "[" : ", ";
-    bands += "{\"plan\": " + JsonText(settings.Rates->Plans[row.Plan].Name.View()) + ", \"band\": " +
-             JsonText(row.Band) + ", \"units\": " + std::to_string(row.Units) + ", \"cost\": " + JsonReal(row.Cost) +
-             "}";
+    bands += "{\"plan\": " + JsonText(settings.Rates->Plans[row.Plan].Name.View()) +
+             ", \"band\": " + JsonText(row.Band) + ", \"units\": " + std::to_string(row.Units) +
+             ", \"cost\": " + JsonReal(row.Cost) + "}";
   }
   return bands.empty() ? "[]" : bands + "]";
 }
@@ -77,7 +79,8 @@ std::string JsonBands(const BbsRecord& record, const ReportSettings& settings) {
 std::string JsonRow(const BbsRecord& record, const ReportSettings& settings) {
   std::string row;
   for (const RowField& field : kRowFields) {
-    const std::string value = field.OfTariff && AllRated(settings, record) ? "null" : field.Value(record, true);
+    const std::string value =
+        field.OfTariff && AllRated(settings, record) ? "null" : field.Value(record, true);
     row += row.empty() ? "{" : ", ";
     row += JsonText(field.Name);
     row += ": ";
@@ -106,7 +109,8 @@ std::string CsvHeader(const ReportSettings& settings) {
 
 void PrintCsvTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
   WriteLine(out, CsvHeader(settings));
-  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) { WriteLine(out, CsvRow(record, settings)); });
+  ForEachPrintedLine(settings, bbs,
+                     [&](const BbsRecord& record) { WriteLine(out, CsvRow(record, settings)); });
 }
 
 namespace {

@@ -8,7 +8,8 @@
 namespace foncal {
 namespace {
 
-const std::string kHeader = PadRight(" Rate plan and band", 41) + "Units" + PadLeft("Cust", 12) + PadLeft("Share", 9);
+const std::string kHeader =
+    PadRight(" Rate plan and band", 41) + "Units" + PadLeft("Cust", 12) + PadLeft("Share", 9);
 
 const std::uint64_t* SlotCounts(const RateTally& tally, std::size_t slot) {
   return tally.Counts.data() + slot * tally.KeyCount;
@@ -97,7 +98,8 @@ std::vector<RateRow> RateRows(const RatePlans& plans, const RateTally& tally, st
     std::vector<RateRow> version(plan.BandCount + 2u);
     for (std::uint32_t key = plan.FirstKey; key < plan.FirstKey + KeysOfPlan(plan); ++key) {
       std::uint64_t count = 0;
-      for (std::size_t s = slot < kTableSlots ? slot : 0; s < (slot < kTableSlots ? slot + 1 : kTableSlots); ++s) {
+      for (std::size_t s = slot < kTableSlots ? slot : 0; s < (slot < kTableSlots ? slot + 1 : kTableSlots);
+           ++s) {
         count += SlotCounts(tally, s)[key];
       }
       const RateKey meaning = KeyMeaning(plans, key);
@@ -113,7 +115,9 @@ std::vector<RateRow> RateRows(const RatePlans& plans, const RateTally& tally, st
         continue;
       }
       version[i].Plan = p;
-      version[i].Band = i == 0 ? "connect" : i == version.size() - 1 ? "minimum" : std::string(plan.Bands[i - 1].Text.View());
+      version[i].Band = i == 0                    ? "connect"
+                        : i == version.size() - 1 ? "minimum"
+                                                  : std::string(plan.Bands[i - 1].Text.View());
       rows.push_back(version[i]);
     }
   }
@@ -142,8 +146,8 @@ void PrintRateTable(Output& out, const ReportSettings& settings, const BbsState&
     WriteLine(out, RowLine("  " + rows[i].Band, rows[i].Units, rows[i].Cost, share));
   }
   WriteLine(out, rule);
-  WriteLine(out, RowLine("Total :" + FormatInteger(versions, 4) + (versions == 1 ? " plan" : " plans"), total_units,
-                         total_cost, total_cost > 0 ? 100 : 0));
+  WriteLine(out, RowLine("Total :" + FormatInteger(versions, 4) + (versions == 1 ? " plan" : " plans"),
+                         total_units, total_cost, total_cost > 0 ? 100 : 0));
   WriteLine(out, "");
 }
 

@@ -1,0 +1,249 @@
+#include "charging/rate_plans.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "charging/charging.h"
+#include "platform/failure.h"
+
+namespace foncal {
+namespace {
+
+// Germany's local calls before and after the reform of 1 January 1996, holidays charged as weekend days.
+constexpr const char* kGermany =
+    "HOLIDAY EASTER+1\n"
+    "HOLIDAY 25-12\n"
+    "PLAN DE\n"
+    "VALID 01-01-1980 31-12-1995\n"
+    "UNIT 0.23\n"
+    "BAND MO-FR 08:00-18:00 360\n"
+    "BAND * 00:00-24:00 720\n"
+    "BAND HO 00:00-24:00 720\n"
+    "PLAN DE\n"
+    "VALID 01-01-1996 31-12-2079\n"
+    "UNIT 0.12\n"
+    "BAND MO-FR 09:00-18:00 90\n"
+    "BAND MO-FR 18:00-21:00 150\n"
+    "BAND MO-FR 05:00-09:00 150\n"
+    "BAND SA,SU,HO 05:00-21:00 150\n"
+    "BAND MO-SU,HO 21:00-05:00 240\n"
+    // Spain's provincial calls: two pasos at connect, three at least.
+    "PLAN ES-PROV\n"
+    "UNIT 6.612\n"
+    "CONNECT 2\n"
+    "MINIMUM 3\n"
+    "BAND MO-FR 08:00-17:00 20\n"
+    "BAND SA 08:00-14:00 20\n"
+    "BAND MO-FR 17:00-22:00 22.9\n"
+    "BAND * 00:00-24:00 46\n"
+    // France from October 1997: a first block of its own price, then per-second units.
+    "PLAN FR-97\n"
+    "UNIT 0.004\n"
+    "CONNECT 1 180 0.74\n"
+    "BAND * 00:00-24:00 1\n"
+    // A band of 22.5-second units all day.
+    "PLAN SHORT\n"
+    "UNIT 0.01\n"
+    "BAND * 00:00-24:00 22.5\n"
+    // Weekdays dear, weekends and holidays cheap, to show a call across midnight into a holiday.
+    "PLAN NIGHT\n"
+    "UNIT 1\n"
+    "BAND MO-FR 00:00-24:00 60\n"
+    "BAND SA,SU,HO 00:00-24:00 600\n";
+
+std::unique_ptr<RatePlans> Plans(const std::string& text) {
+  auto plans = std::make_unique<RatePlans>();
+  ReadRateText(*plans, text, "RATES");
+  return plans;
+}
+
+std::int64_t Moment(int year, unsigned month, unsigned day, unsigned hours, unsigned minutes,
+                    unsigned seconds = 0) {
+  return std::int64_t{DaysFromCivil(year, month, day)} * kMillisecondsPerDay +
+         (std::int64_t{hours} * 3600 + minutes * 60 + seconds) * 1000;
+}
+
+// The version of a plan a call takes by its BBS line on the day of its moment.
+std::uint8_t VersionOf(const RatePlans& plans, const char* name, std::int64_t moment) {
+  const PlanChoice choice =
+      ChoosePlan(plans, name, "", false, true, static_cast<std::int32_t>(moment / kMillisecondsPerDay));
+  EXPECT_EQ(choice.Why, Unrated::Rated) << name;
+  return choice.Plan;
+}
+
+TEST(RatePlans, CallsChargedAsTheHandWorkedExamples) {
+  std::string text = kGermany;
+  for (const char* plan : {"DE", "ES-PROV", "FR-97", "SHORT", "NIGHT"}) {
+    text += std::string("BBS ") + plan + " " + plan + "\n";
+  }
+  const auto plans = Plans(text);
+  struct Case {
+    const char* What;
+    const char* Plan;
+    std::int64_t Moment;
+    std::int32_t Seconds;
+    std::uint64_t Units;
+    double Cost;
+  };
+  const Case cases[] = {
+      // Tuesday 20:55:00-21:07:00: units at 20:55:00 and 20:57:30 at 150 s, at 21:00:00 and 21:04:00 at 240
+      // s.
+      {"a band changes within the call", "DE", Moment(1996, 1, 2, 20, 55), 720, 4, 0.48},
+      {"a weekday at 90 s", "DE", Moment(1996, 4, 1, 10, 0), 600, 7, 0.84},
+      {"a Saturday at 150 s", "DE", Moment(1996, 4, 6, 10, 0), 600, 4, 0.48},
+      {"Easter Monday, a holiday, as a weekend day", "DE", Moment(1996, 4, 8, 10, 0), 600, 4, 0.48},
+      // The plan of the call's start rates it whole: 23:50 and 00:02 at 720 s, none at 90 s.
+      {"across the reform", "DE", Moment(1995, 12, 31, 23, 50), 1200, 2, 0.46},
+      {"a weekday before the reform", "DE", Moment(1995, 3, 14, 10, 0), 1500, 5, 1.15},
+      // 23:55 connect, 23:56 to 23:59 at 60 s, then 00:00 and 00:10 of Christmas at 600 s.
+      {"across midnight into a holiday", "NIGHT", Moment(1996, 12, 24, 23, 55), 1200, 7, 7},
+      {"the minimum", "ES-PROV", Moment(1998, 3, 10, 10, 0), 10, 3, 3 * 6.612},
+      // Two pasos at connect cover one unit length, whatever their number: then 20 s and 40 s.
+      {"the connect covers one unit length", "ES-PROV", Moment(1998, 3, 10, 10, 0), 41, 4, 4 * 6.612},
+      {"provincial at night", "ES-PROV", Moment(1998, 3, 10, 23, 0), 460, 11, 11 * 6.612},
+      {"a first block of its own price, then seconds", "FR-97", Moment(1998, 1, 5, 12, 0), 200, 21,
+       0.74 + 20 * 0.004},
+      {"within the first block", "FR-97", Moment(1998, 1, 5, 12, 0), 180, 1, 0.74},
+      {"22.5-second units over 10 hours", "SHORT", Moment(1996, 5, 1, 8, 0), 36000, 1600, 16},
+      {"a call of no time costs nothing", "DE", Moment(1996, 1, 2, 10, 0), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const RatedCharge charge = ChargeByPlan(*plans, VersionOf(*plans, c.Plan, c.Moment), c.Moment, c.Seconds);
+    EXPECT_EQ(charge.Units, c.Units) << c.What;
+    EXPECT_NEAR(ChargeCost(*plans, charge), c.Cost, 1e-9) << c.What;
+  }
+}
+
+// A plan of one band of 3 minutes at 0.12 charges what the tariff line NAME,0.12,3 charges, call by call.
+TEST(RatePlans, OneBandChargesWhatTheTariffLineCharges) {
+  const auto plans = Plans("PLAN FLAT\nUNIT 0.12\nBAND * 00:00-24:00 180\nBBS FLAT NAME\n");
+  std::mt19937 random(7);
+  double rated = 0;
+  double tariffed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto seconds = static_cast<std::int32_t>(random() % 5000);
+    const std::int64_t moment =
+        Moment(1994, 1, 1, 0, 0) + static_cast<std::int64_t>(random() % 1000000000) * 30;
+    const RatedCharge charge = ChargeByPlan(*plans, 0, moment, seconds);
+    const std::uint64_t units = ChargeUnits(seconds, 3, 0.12, 1);
+    ASSERT_EQ(charge.Units, units) << seconds;
+    rated += ChargeCost(*plans, charge);
+    tariffed += UnitsCost(units, 0.12, 1);
+  }
+  EXPECT_NEAR(rated, tariffed, 1e-6);
+}
+
+TEST(RatePlans, WhichPlanACallTakes) {
+  const auto plans = Plans(std::string(kGermany) +
+                           "NUMBER 0 ES-PROV\n"
+                           "NUMBER 0-89 NIGHT\n"
+                           "NUMBER 1 DE\n"
+                           "BBS SHORT Night Owl BBS\n");
+  const auto day = [](int year, unsigned month, unsigned d) { return DaysFromCivil(year, month, d); };
+  const auto plan_of = [&](const char* name, const char* phone, std::int32_t on) {
+    const PlanChoice choice = ChoosePlan(*plans, name, phone, false, true, on);
+    return choice.Why == Unrated::Rated ? std::string(plans->Plans[choice.Plan].Name.View()) : std::string();
+  };
+  EXPECT_EQ(plan_of("Exec-PC", "0711-555", day(1996, 1, 2)), "ES-PROV");
+  EXPECT_EQ(plan_of("Exec-PC", "(089) 555", day(1996, 1, 2)), "NIGHT");  // the longest prefix, digits alone
+  EXPECT_EQ(plan_of("night owl bbs", "089 555", day(1996, 1, 2)), "SHORT");  // a BBS line wins, any case
+  const PlanChoice old = ChoosePlan(*plans, "X", "1-414", false, true, day(1995, 6, 1));
+  const PlanChoice reformed = ChoosePlan(*plans, "X", "1-414", false, true, day(1996, 6, 1));
+  EXPECT_EQ(plans->Plans[old.Plan].UnitPrice, 0.23);
+  EXPECT_EQ(plans->Plans[reformed.Plan].UnitPrice, 0.12);
+  EXPECT_EQ(ChoosePlan(*plans, "X", "555", false, true, day(1996, 1, 2)).Why, Unrated::NoPlan);
+  EXPECT_EQ(ChoosePlan(*plans, "X", "1", true, true, day(1996, 1, 2)).Why, Unrated::HostMode);
+  EXPECT_EQ(ChoosePlan(*plans, "X", "1", false, false, 0).Why, Unrated::NoMoment);
+  const auto dated =
+      Plans("PLAN P\nVALID 01-01-1990 31-12-1990\nUNIT 1\nBAND * 00:00-24:00 60\nNUMBER 1 P\n");
+  EXPECT_EQ(ChoosePlan(*dated, "X", "1", false, true, day(1991, 1, 1)).Why, Unrated::NotValid);
+}
+
+TEST(RatePlans, EasterAndTheDays) {
+  const auto easter = [](int year) {
+    const DateFields day = CivilFromDays(EasterSunday(year));
+    return std::to_string(day.Day) + "-" + std::to_string(day.Month);
+  };
+  EXPECT_EQ(easter(1994), "3-4");
+  EXPECT_EQ(easter(1996), "7-4");
+  EXPECT_EQ(easter(2000), "23-4");
+  EXPECT_EQ(easter(2038), "25-4");
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1996, 1, 1)), 0u);  // a Monday
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1970, 1, 1)), 3u);  // a Thursday
+  const auto plans = Plans(std::string(kGermany));
+  EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(1996, 4, 8)));  // Easter Monday
+  EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(2001, 12, 25)));
+  EXPECT_FALSE(IsHoliday(*plans, DaysFromCivil(1996, 4, 9)));
+}
+
+TEST(RatePlans, TheFileReadsCrLfCommentsAndAnyCase) {
+  const auto plans = Plans(
+      "; a comment\r\n\r\n   plan  de-x \r\n  unit 0.12\r\nband mo-fr 21:00-05:00 240\r\n"
+      "Band SA,su 00:00-24:00 150 0.1\r\nbAnD mo-fr 05:00-21:00 90\r\nnumber 0 DE-X\r\n");
+  ASSERT_EQ(plans->PlanCount, 1);
+  const RatePlan& plan = plans->Plans[0];
+  EXPECT_EQ(plan.Name.View(), "de-x");
+  EXPECT_EQ(plan.BandCount, 3);
+  EXPECT_EQ(plan.Bands[1].Text.View(), "SA,su 00:00-24:00");
+  EXPECT_EQ(plan.Bands[1].Price, 0.1);
+  EXPECT_EQ(plan.Bands[0].Price, 0.12);  // the plan's UNIT
+  EXPECT_EQ(plan.Bands[2].UnitMilliseconds, 90000u);
+}
+
+TEST(RatePlans, TheFileFaultsNameTheLine) {
+  const std::string band = "UNIT 1\nBAND * 00:00-24:00 60\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"UNIT 1\n", "line 1: UNIT before any PLAN line"},
+      {"PLAN P\nPRICE 1\n", "line 2: \"PRICE\" is no keyword"},
+      {"PLAN way-too-long-name\n", "line 1: a plan's name is 1 to 10"},
+      {"PLAN P\nUNIT x\n", "line 2: the price \"x\" is no number"},
+      {"PLAN P\nUNIT 1\nUNIT 2\n", "line 3: the plan P has a second UNIT line"},
+      {"PLAN P\nBAND * 00:00-24:00 60\n", "line 1: the plan P has no UNIT line"},
+      {"PLAN P\nUNIT 1\nBAND * 00:00-24:00 0\n", "line 3: a unit of 0 seconds never ends"},
+      {"PLAN P\nUNIT 1\nBAND * 00:00-24:00 1.2345\n", "line 3: the seconds \"1.2345\""},
+      {"PLAN P\nUNIT 1\nBAND FR-MO 00:00-24:00 60\n", "line 3: the days \"FR-MO\" are no range"},
+      {"PLAN P\nUNIT 1\nBAND XX 00:00-24:00 60\n", "line 3: \"XX\" is no day"},
+      {"PLAN P\nUNIT 1\nBAND * 10:00-10:00 60\n", "line 3: the times \"10:00-10:00\" begin where they end"},
+      {"PLAN P\nUNIT 1\nBAND * 00:00-25:00 60\n", "line 3: the times \"00:00-25:00\" are none"},
+      {"PLAN P\nUNIT 1\nBAND MO-FR 00:00-24:00 60\n", "line 1: the plan P has no band for SA 00:00"},
+      {"PLAN P\nUNIT 1\nBAND * 08:00-18:00 60\nBAND * 18:00-07:59 60\n",
+       "line 1: the plan P has no band for MO 07:59"},
+      {"PLAN P\nUNIT 1\nBAND MO-SU 00:00-24:00 60\nBAND HO 08:00-09:00 60\n",
+       "line 1: the plan P has no band for HO 00:00"},
+      {"PLAN P\nVALID 01-01-1990 31-12-1991\n" + band + "PLAN P\nVALID 01-06-1991 31-12-1999\n" + band,
+       "line 5: the plan P is valid on days that its version of line 1 is valid on too"},
+      {"PLAN P\n" + band + "PLAN P\nVALID 01-06-1991 31-12-1999\n" + band,
+       "line 4: the plan P is valid on days"},
+      {"PLAN P\nVALID 01-01-1979 31-12-1991\n", "line 2: the year of \"01-01-1979\" is outside 1980 to 2079"},
+      {"PLAN P\nVALID 31-02-1990 31-12-1991\n", "line 2: \"31-02-1990\" is no day of the calendar"},
+      {"PLAN P\nVALID 01-01-1991 31-12-1990\n", "line 2: the last day \"31-12-1990\" is before the first"},
+      {"PLAN P\nVALID 01-01-1990 31-12-1991\nVALID 01-01-1990 31-12-1991\n",
+       "line 3: the plan P has a second VALID"},
+      {"PLAN P\n" + band + "NUMBER abc P\n", "line 4: the number \"abc\" has no digit"},
+      {"PLAN P\n" + band + "NUMBER 01 P\nNUMBER 0-1 P\n",
+       "line 5: the number \"01\" has a NUMBER line before, line 4"},
+      {"PLAN P\n" + band + "BBS P Night Owl\nBBS P NIGHT OWL\n",
+       "line 5: the BBS \"NIGHT OWL\" has a BBS line before"},
+      {"PLAN P\n" + band + "NUMBER 0 Q\n", "line 4: no PLAN line names the plan \"Q\""},
+      {"HOLIDAY 30-02\n", "line 1: \"30-02\" is no day of the calendar"},
+      {"HOLIDAY EASTER*2\n", "line 1: \"EASTER*2\" is no day from Easter"},
+      {"PLAN P\nUNIT 1\nCONNECT one\n", "line 3: the units \"one\" is no whole number"},
+      {"PLAN P\nUNIT 1\nMINIMUM 2 3\n", "line 3: the line has more than its fields: \"3\""},
+  };
+  for (const auto& [text, said] : cases) {
+    RatePlans plans;
+    try {
+      ReadRateText(plans, text, "RATES");
+      ADD_FAILURE() << "no fault in: " << text;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.Line, "The rate file is invalid.");
+      EXPECT_NE(failure.Detail.find("RATES, " + said), std::string::npos) << failure.Detail << "\n" << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foncal
