@@ -1,5 +1,8 @@
 #include "log/piece_pass.h"
 
+#include <memory>
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,8 +88,25 @@ struct Options {
   bool Rows;
 };
 
+// Rate plans for the fixtures: by number and by name, one valid on a few days only, with holidays.
+const RatePlans& TestRates() {
+  static const std::unique_ptr<RatePlans> plans = [] {
+    auto read = std::make_unique<RatePlans>();
+    ReadRateText(
+        *read,
+        "HOLIDAY 15-03\nHOLIDAY EASTER+1\n"
+        "PLAN NEAR\nUNIT 0.12\nCONNECT 1\nMINIMUM 2\nBAND MO-FR 08:00-18:00 90\nBAND *,HO 18:00-08:00 240\n"
+        "BAND SA,SU,HO 08:00-18:00 150\n"
+        "PLAN FAR\nVALID 14-03-1995 15-03-1995\nUNIT 0.4\nCONNECT 2 30 0.5\nBAND * 00:00-24:00 22.5\n"
+        "NUMBER 5 NEAR\nNUMBER 1-414 FAR\nBBS FAR other bbs\nBBS NEAR BBS 7\nBBS FAR BBS 8\n",
+        "RATES");
+    return read;
+  }();
+  return *plans;
+}
+
 std::vector<Options> OptionSets() {
-  std::vector<Options> sets(4);
+  std::vector<Options> sets(5);
   sets[0].Name = "plain";
   sets[1].Name = "host sessions";
   sets[1].Pass.HostSessions = true;
@@ -95,6 +115,10 @@ std::vector<Options> OptionSets() {
   sets[3].Name = "months and the list of calls";
   sets[3].Pass.Monthly = true;
   sets[3].Rows = true;
+  sets[4].Name = "rate plans, with months and the list of calls";
+  sets[4].Pass.Monthly = true;
+  sets[4].Pass.Rates = &TestRates();
+  sets[4].Rows = true;
   return sets;
 }
 
@@ -157,6 +181,12 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
   for (const std::string& log : logs) {
     for (const Options& options : OptionSets()) {
       const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
+      if (options.Pass.Rates != nullptr) {
+        ASSERT_GT(std::accumulate(one_thread.Result.Bbs.BbsTable.begin(),
+                                  one_thread.Result.Bbs.BbsTable.end(), std::uint64_t{0},
+                                  [](std::uint64_t sum, const BbsRecord& r) { return sum + r.RatedCalls; }),
+                  0u);  // the plans charged some of the calls
+      }
       for (int round = 0; round < 20; ++round) {
         PiecePlan plan;
         plan.Threads = 1 + round % 4;
