@@ -431,13 +431,14 @@ void TellUnrated(Output& errors, const RateTally& rated, const LogDiagnosis& dia
     if (note.Count > 0) {
       WriteDiagnostic(errors, "note: " + std::to_string(note.Count) +
                                   (note.Count == 1 ? " call " : " calls ") + which +
+                                  (note.Count == 1 ? " keeps" : " keep") +
                                   " the tariff file's charging, not a rate plan's (the first ends at " +
                                   LineNumber(note.FirstLine, diagnosis) + ")");
     }
   };
-  tell(rated.HostMode, "booked to HOST MODE, which the caller paid for, keep");
-  tell(rated.NoMoment, "with no date and time of going online to charge by keep");
-  tell(rated.NotValid, "on a day that no version of their rate plan is valid on keep");
+  tell(rated.HostMode, "booked to HOST MODE, which the caller paid for,");
+  tell(rated.NoMoment, "with no date and time of going online to charge by");
+  tell(rated.NotValid, "on a day that no version of its rate plan is valid on");
 }
 
 void TellHostSession(Output& errors, const CallNotes& calls, const LogDiagnosis& diagnosis) {

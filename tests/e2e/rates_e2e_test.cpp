@@ -1,0 +1,121 @@
+// The calls charged by rate plans (--rates): the report, the data and the page agree to the cent, and a
+// bad rate-plan file ends the run with one message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/data_parsers.h"
+#include "support/fixture.h"
+
+namespace foncal::testing_support {
+namespace {
+
+const std::string kExamples = FONCAL_SOURCE_DIR "/examples";
+const std::string kGermany = "--rates=rates/DE-LOCAL.RAT";
+
+double Number(const std::string& text) {
+  return std::stod(text);
+}
+
+TEST(Rates, TheReportShowsThePlansAndTheTablePerBand) {
+  const Result result = RunIn(kExamples, {kGermany});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  // A line whose units a plan charged names it in the tariff column, padded to its 17 characters.
+  EXPECT_NE(
+      result.Out.find("Night Owl BBS                   3.91   02:45:59     8    17   (DE-LOCAL)       \r\n"),
+      std::string::npos)
+      << result.Out;
+  // HOST MODE keeps its tariff: the caller paid for it, and standard error says so.
+  EXPECT_NE(
+      result.Out.find("HOST MODE                       0.01   00:28:05     1     1   ( 0.01/60.00 Min)"),
+      std::string::npos);
+  EXPECT_NE(result.Err.find("note: 1 call booked to HOST MODE, which the caller paid for, keeps the tariff"),
+            std::string::npos)
+      << result.Err;
+  const std::size_t table = result.Out.find(" Rate plan and band");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_LT(result.Out.find("Total :   8 BBS"), table);  // after the cost table
+  EXPECT_LT(table, result.Out.find("Bauds :"));          // before the histogram
+  EXPECT_NE(result.Out.find("DE-LOCAL, 01-01-1980 til 31-12-1995\r\n  connect"), std::string::npos);
+}
+
+// Every output of the same run: the table's costs, the CSV, the JSON, the months and the list of calls.
+TEST(Rates, EveryOutputAgreesToTheCent) {
+  const auto csv = ParseCsv(RunIn(kExamples, {kGermany, "--csv"}).Out);
+  const auto json = ParseJson(RunIn(kExamples, {kGermany, "--json", "--monthly"}).Out);
+  const Result calls = RunIn(kExamples, {kGermany, "--calls"});
+  const auto rows = ParseCsv(calls.Out);
+  ASSERT_TRUE(csv && json && rows);
+  ASSERT_EQ((*csv)[0].back(), "plan");
+  ASSERT_EQ((*rows)[0].back(), "plan");
+  std::map<std::string, double> table;
+  double table_total = 0;
+  for (std::size_t i = 1; i < csv->size(); ++i) {
+    const std::vector<std::string>& row = (*csv)[i];
+    table[row[0]] = Number(row[1]);
+    table_total += Number(row[1]);
+    if (row[0] != "HOST MODE") {
+      EXPECT_EQ(row[6], "") << row[0];  // a plan charged all its calls: no tariff fields
+      EXPECT_EQ(row.back(), "DE-LOCAL") << row[0];
+    }
+  }
+  std::map<std::string, double> listed;
+  std::map<std::string, int> listed_calls;
+  for (std::size_t i = 1; i < rows->size(); ++i) {
+    const std::vector<std::string>& row = (*rows)[i];
+    listed[row[2]] += Number(row[8]);
+    ++listed_calls[row[2]];
+    EXPECT_EQ(row.back(), row[2] == "HOST MODE" ? "" : "DE-LOCAL");
+  }
+  for (const auto& [name, cost] : table) {
+    EXPECT_NEAR(listed[name], cost, 0.005 * listed_calls[name]) << name;
+  }
+  EXPECT_NEAR(Number((*json)["total"]["cost"].Text), table_total, 0.005);
+  double months = 0;
+  for (const JsonValue& month : (*json)["months"].Items) {
+    months += Number(month["cost"].Text);
+  }
+  EXPECT_NEAR(months, table_total, 0.005);
+  // Each line's bands add up to its cost.
+  for (const JsonValue& line : (*json)["bbs"].Items) {
+    double bands = 0;
+    for (const JsonValue& band : line["bands"].Items) {
+      bands += Number(band["cost"].Text);
+    }
+    if (line["plan"].Type != JsonValue::Kind::Null) {
+      EXPECT_NEAR(bands, Number(line["cost"].Text), 1e-9) << line["bbs"].Text;
+    }
+  }
+  // The page shows the same cost.
+  const Result page = RunIn(kExamples, {kGermany, "--html"});
+  EXPECT_EQ(page.ExitCode, 0);
+  char total[32];
+  std::snprintf(total, sizeof total, "%.2f", table_total);
+  EXPECT_NE(page.Out.find(total), std::string::npos) << total;
+}
+
+TEST(Rates, ABadRateFileEndsTheRunWithOneMessage) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", ReadAll(kExamples + "/QMODEM.LOG"));
+  dir.Write("BAD.RAT", "PLAN DE\r\nUNIT 0.12\r\nBAND MO-FR 00:00-24:00 90\r\n");
+  const Result bad = RunIn(dir.Path, {"/P", "--rates=BAD.RAT"});
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_TRUE(bad.Out.ends_with("The rate file is invalid.\r\n")) << bad.Out;
+  EXPECT_EQ(bad.Out.find("Total"), std::string::npos);
+  EXPECT_NE(bad.Err.find("BAD.RAT, line 1: the plan DE has no band for SA 00:00"), std::string::npos)
+      << bad.Err;
+  // With a data output, nothing at all on standard output.
+  const Result data = RunIn(dir.Path, {"/P", "--csv", "--rates=BAD.RAT"});
+  EXPECT_EQ(data.ExitCode, 1);
+  EXPECT_EQ(data.Out, "");
+  EXPECT_NE(data.Err.find("The rate file is invalid."), std::string::npos);
+  const Result missing = RunIn(dir.Path, {"/P", "--rates=NONE.RAT"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_TRUE(missing.Out.ends_with("The File \"NONE.RAT\" does not exist.\r\n")) << missing.Out;
+}
+
+}  // namespace
+}  // namespace foncal::testing_support
