@@ -558,6 +558,14 @@ std::int32_t EasterSunday(int year) {
 }
 
 bool IsHoliday(const RatePlans& plans, std::int32_t days) {
+  const std::int32_t at = days - kFirstHolidayDay;
+  if (at >= 0 && at < kHolidayDayCount) {
+    return (plans.HolidayDays[static_cast<std::size_t>(at) / 64] >> (at % 64) & 1u) != 0;
+  }
+  return IsHolidayByRules(plans, days);
+}
+
+bool IsHolidayByRules(const RatePlans& plans, std::int32_t days) {
   const DateFields date = CivilFromDays(days);
   for (std::uint8_t h = 0; h < plans.HolidayCount; ++h) {
     const Holiday& holiday = plans.Holidays[h];
@@ -702,6 +710,11 @@ void ReadRateText(RatePlans& plans, std::string_view text, const std::string& fi
     }
   }
   CheckPlans(reader, plans, numbers, bbses);
+  for (std::int32_t at = 0; at < kHolidayDayCount; ++at) {
+    if (IsHolidayByRules(plans, kFirstHolidayDay + at)) {
+      plans.HolidayDays[static_cast<std::size_t>(at) / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  }
 }
 
 void ReadRateFile(RatePlans& plans, const std::string& file_name) {

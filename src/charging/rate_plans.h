@@ -48,6 +48,9 @@ constexpr std::size_t kMostSegments = 48;    // band changes in one day of a pla
 constexpr std::size_t kDayKinds = 8;         // Monday to Sunday, then a holiday
 constexpr std::uint8_t kHolidayKind = 7;
 constexpr std::int64_t kMillisecondsPerDay = 24LL * 60 * 60 * 1000;
+constexpr std::int32_t kFirstHolidayDay = 3287;       // 1 January 1979, from 1 January 1970
+constexpr std::int32_t kHolidayDayCount = 102 * 366;  // to the end of 2080 and a little more
+constexpr std::size_t kHolidayWords = (kHolidayDayCount + 63) / 64;
 
 // The days a band holds: a bit for each of Monday (bit 0) to Sunday, and bit 7 for a holiday.
 using DayBits = std::uint8_t;
@@ -126,6 +129,9 @@ struct RatePlans {
   std::array<BbsRule, kMostRateLines> Bbses{};
   std::uint8_t BbsCount = 0;
   std::uint32_t KeyCount = 0;  // of the counts of every version
+  // The holidays of 1979 to 2080 as a bit a day from kFirstHolidayDay, worked out once when the file is read:
+  // a call asks for the day of its moment, and of each band change.
+  std::array<std::uint64_t, kHolidayWords> HolidayDays{};
 };
 
 // What priced a count of units: one of a version's bands, or its connect or minimum at a band's price (or,
@@ -164,6 +170,8 @@ DateFields CivilFromDays(std::int32_t days);
 std::int32_t EasterSunday(int year);
 
 bool IsHoliday(const RatePlans& plans, std::int32_t days);
+// The same by the HOLIDAY lines themselves, for any day.
+bool IsHolidayByRules(const RatePlans& plans, std::int32_t days);
 
 // Why a call keeps the tariff file's charging, where it does: no line names it (that is what most calls
 // are, and no word is said of it), it was taken in host mode, its moment is unknown, or its plan has no

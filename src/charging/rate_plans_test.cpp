@@ -177,6 +177,11 @@ TEST(RatePlans, EasterAndTheDays) {
   EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(1996, 4, 8)));  // Easter Monday
   EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(2001, 12, 25)));
   EXPECT_FALSE(IsHoliday(*plans, DaysFromCivil(1996, 4, 9)));
+  // The days worked out when the file is read are those of the rules, and the rules hold beyond them.
+  for (std::int32_t day = DaysFromCivil(1979, 1, 1) - 3; day < DaysFromCivil(2081, 1, 5); ++day) {
+    ASSERT_EQ(IsHoliday(*plans, day), IsHolidayByRules(*plans, day)) << day;
+  }
+  EXPECT_TRUE(IsHoliday(*plans, EasterSunday(2150) + 1));
 }
 
 TEST(RatePlans, TheFileReadsCrLfCommentsAndAnyCase) {

@@ -1,7 +1,6 @@
 #include "log/call_sink.h"
 
 #include "charging/charging.h"
-#include "log/call_list.h"
 
 namespace foncal {
 
@@ -14,54 +13,55 @@ std::int32_t DayOf(std::int64_t moment_ms) {
   return static_cast<std::int32_t>(day);
 }
 
-// A call by its rate plan: booked to its slot with the plan's units, counted under what priced them.
-CallBooking BookRatedCall(CallSink& sink, const AssembledCall& call, std::uint8_t plan, RowPlan& row_plan) {
-  const RatedCharge charge = ChargeByPlan(*sink.Rates, plan, call.Facts.MomentMs, call.Call.Seconds);
-  const CallBooking booking = ChargeRatedCall(*sink.Bbs, *sink.Tariffs, call.Call, charge.Units);
-  AddCharge(*sink.Rated, booking.Slot, charge);
-  if (sink.Months != nullptr) {
-    const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
-    AddRatedCall(sink.Months->Figures[{month, booking.Slot}], call.Call.Seconds, booking.Units);
-    AddMonthCharge(*sink.Rated, month, booking.Slot, charge);
-  }
-  if (sink.Rows != nullptr) {
-    row_plan.Name = sink.Rates->Plans[plan].Name.View();
-    row_plan.Cost = ChargeCost(*sink.Rates, charge);
-    row_plan.Rated = true;
-  }
-  return booking;
-}
-
 }  // namespace
 
-CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
-  sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
-  RowPlan row_plan;
-  CallBooking booking;
-  bool rated = false;
-  if (sink.Rates != nullptr) {
-    const PlanChoice choice =
-        ChoosePlan(*sink.Rates, call.Call.Name.View(), call.Call.Phone.View(), call.Call.HostMode,
-                   call.Facts.MomentKnown, DayOf(call.Facts.MomentMs));
-    rated = choice.Why == Unrated::Rated;
-    if (rated) {
-      booking = BookRatedCall(sink, call, choice.Plan, row_plan);
-    } else {
-      NoteUnrated(*sink.Rated, choice.Why, line_number);
-    }
+PlanChoice RatePlanOf(const CallSink& sink, const AssembledCall& call) {
+  if (sink.Rates == nullptr) {
+    return {};
   }
-  if (!rated) {
-    booking = ChargeCall(*sink.Bbs, *sink.Tariffs, call.Call);
+  return ChoosePlan(*sink.Rates, call.Call.Name.View(), call.Call.Phone.View(), call.Call.HostMode,
+                    call.Facts.MomentKnown, DayOf(call.Facts.MomentMs));
+}
+
+BookedCall BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
+                      const PlanChoice& choice) {
+  BookedCall booked;
+  if (choice.Why != Unrated::Rated) {
+    booked.Booking = ChargeCall(*sink.Bbs, *sink.Tariffs, call);
     if (sink.Months != nullptr) {
-      const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
-      AddCall(sink.Months->Figures[{month, booking.Slot}], call.Call.Seconds, booking.Units);
+      AddCall(sink.Months->Figures[{month, booked.Booking.Slot}], call.Seconds, booked.Booking.Units);
     }
+    return booked;
   }
+  // By its rate plan: booked to its slot with the plan's units, counted under what priced them.
+  const RatedCharge charge = ChargeByPlan(*sink.Rates, choice.Plan, moment_ms, call.Seconds);
+  booked.Booking = ChargeRatedCall(*sink.Bbs, *sink.Tariffs, call, charge.Units);
+  AddCharge(*sink.Rated, booked.Booking.Slot, charge);
+  if (sink.Months != nullptr) {
+    AddRatedCall(sink.Months->Figures[{month, booked.Booking.Slot}], call.Seconds, charge.Units);
+    AddMonthCharge(*sink.Rated, month, booked.Booking.Slot, charge);
+  }
+  booked.Plan.Rated = true;
+  booked.Plan.Name = sink.Rates->Plans[choice.Plan].Name.View();
   if (sink.Rows != nullptr) {
-    WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booking.Slot], booking,
-                 sink.Rates != nullptr ? &row_plan : nullptr);
+    booked.Plan.Cost = ChargeCost(*sink.Rates, charge);
   }
-  return booking;
+  return booked;
+}
+
+BookedCall BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
+  sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
+  const PlanChoice choice = RatePlanOf(sink, call);
+  if (sink.Rated != nullptr) {
+    NoteUnrated(*sink.Rated, choice.Why, line_number);
+  }
+  const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
+  const BookedCall booked = BookChosen(sink, call.Call, month, call.Facts.MomentMs, choice);
+  if (sink.Rows != nullptr) {
+    WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booked.Booking.Slot], booked.Booking,
+                 sink.Rates != nullptr ? &booked.Plan : nullptr);
+  }
+  return booked;
 }
 
 }  // namespace foncal

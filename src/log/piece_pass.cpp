@@ -76,18 +76,23 @@ struct Piece {
   bool Overflowed = false;
   // Before the log's table is full, each booked call, for the merge to book again to "Others" the calls to
   // a BBS that finds the table full.
-  struct BookedCall {
+  struct SlottedCall {
     std::uint8_t Slot;
+    bool Rated;  // by a rate plan, its units
     std::int32_t Seconds;
     MonthKey Month;
+    std::uint64_t Units;
   };
-  std::vector<BookedCall> Calls;
-  // Calls to BBSes the worker's own table had no slot left for, in log order, booked by the merge.
+  std::vector<SlottedCall> Calls;
+  // Calls to BBSes the worker's own table had no slot left for, in log order, booked by the merge, with the
+  // plan that charges them (their notes made by the worker).
   struct UnslottedCall {
     FixedText<kNameCapacity> Name;
     FixedText<kPhoneCapacity> Phone;
     std::int32_t Seconds;
     MonthKey Month;
+    std::int64_t MomentMs;
+    PlanChoice Choice;
   };
   std::vector<UnslottedCall> Unslotted;
 };
@@ -210,23 +215,27 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
     return;
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
-  // kept for the merge to book. Its row would be wrong, and its rated units belong to the slot it finds, so
-  // a list of calls or rate plans have the piece worked again.
+  // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
+  const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
   const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
   if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
-    if (sink.Rows != nullptr || sink.Rates != nullptr) {
+    if (sink.Rows != nullptr) {
       piece.Overflowed = true;
       BookCall(sink, call, line_number);
       return;
     }
     piece.Speeds.SpeedCounts[call.SpeedIndex] += 1;
-    piece.Unslotted.push_back({call.Call.Name, call.Call.Phone, call.Call.Seconds,
-                               call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+    const PlanChoice choice = RatePlanOf(sink, call);
+    if (sink.Rated != nullptr) {
+      NoteUnrated(*sink.Rated, choice.Why, line_number);
+    }
+    piece.Unslotted.push_back(
+        {call.Call.Name, call.Call.Phone, call.Call.Seconds, month, call.Facts.MomentMs, choice});
     return;
   }
-  const CallBooking booking = BookCall(sink, call, line_number);
+  const BookedCall booked = BookCall(sink, call, line_number);
   piece.Calls.push_back(
-      {booking.Slot, call.Call.Seconds, call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth});
+      {booked.Booking.Slot, booked.Plan.Rated, call.Call.Seconds, month, booked.Booking.Units});
 }
 
 // The worker's table once the log's is full: the same BBSes in the same slots, with their tariffs, and no
@@ -319,8 +328,7 @@ bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
   if (piece.Overflowed) {
     return false;
   }
-  // Rated units cannot be charged again to "Others" either: with rate plans, as with a list of calls.
-  if ((order.Rows == nullptr && order.Core.Sink.Rates == nullptr) || piece.FullTable) {
+  if (order.Rows == nullptr || piece.FullTable) {
     return true;
   }
   const BbsState& bbs = order.Result->Bbs;
@@ -366,11 +374,20 @@ SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
 }
 
 // The calls of boards that found the log's table full, each charged again at the tariff of "Others" as the
-// pass on one thread charges it; only the calls the worker kept before the table was full can be.
+// pass on one thread charges it; only the calls the worker kept before the table was full can be. A call a
+// rate plan charged keeps its units, which do not depend on its slot: their counts go to "Others" with the
+// rest of the board's (MergeRated).
 void ChargeSpilledToOthers(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
   BbsRecord& others = order.Result->Bbs.BbsTable[kOthersSlot];
-  for (const Piece::BookedCall& call : piece.Calls) {
+  for (const Piece::SlottedCall& call : piece.Calls) {
     if (!map.Spilled[call.Slot]) {
+      continue;
+    }
+    if (call.Rated) {
+      AddRatedCall(others, call.Seconds, call.Units);
+      if (order.Options->Monthly) {
+        AddRatedCall(order.Result->Months.Figures[{call.Month, kOthersSlot}], call.Seconds, call.Units);
+      }
       continue;
     }
     const std::uint64_t units = ChargeUnits(call.Seconds, others.Period, others.Cost, others.UnitsPerCharge);
@@ -381,17 +398,17 @@ void ChargeSpilledToOthers(LogOrderStage& order, const Piece& piece, const SlotM
   }
 }
 
-// The calls the worker's own table had no slot for, in turn, as ChargeCall books them.
+// The calls the worker's own table had no slot for, in turn, as the pass on one thread books them: by the
+// plan the worker found for each, or the tariff. No list of calls is written here (BookingsStand).
 void BookUnslotted(LogOrderStage& order, const Piece& piece) {
+  assert(order.Rows == nullptr || piece.Unslotted.empty());
   for (const Piece::UnslottedCall& call : piece.Unslotted) {
     CallRecord record;
     record.Name = call.Name;
     record.Phone = call.Phone;
     record.Seconds = call.Seconds;
-    const CallBooking booking = ChargeCall(order.Result->Bbs, *order.Core.Sink.Tariffs, record);
-    if (order.Options->Monthly) {
-      AddCall(order.Result->Months.Figures[{call.Month, booking.Slot}], call.Seconds, booking.Units);
-    }
+    BookChosen(order.Core.Sink, record, call.Month, call.MomentMs,
+               call.Choice.Why == Unrated::Rated ? call.Choice : PlanChoice{});
   }
 }
 

@@ -98,7 +98,8 @@ const RatePlans& TestRates() {
         "PLAN NEAR\nUNIT 0.12\nCONNECT 1\nMINIMUM 2\nBAND MO-FR 08:00-18:00 90\nBAND *,HO 18:00-08:00 240\n"
         "BAND SA,SU,HO 08:00-18:00 150\n"
         "PLAN FAR\nVALID 14-03-1995 15-03-1995\nUNIT 0.4\nCONNECT 2 30 0.5\nBAND * 00:00-24:00 22.5\n"
-        "NUMBER 5 NEAR\nNUMBER 1-414 FAR\nBBS FAR other bbs\nBBS NEAR BBS 7\nBBS FAR BBS 8\n",
+        "NUMBER 5 NEAR\nNUMBER 1-414 FAR\nBBS FAR other bbs\nBBS NEAR BBS 7\nBBS FAR BBS 8\n"
+        "BBS NEAR BBS 205\nBBS NEAR BBS 209\n",
         "RATES");
     return read;
   }();
@@ -106,7 +107,7 @@ const RatePlans& TestRates() {
 }
 
 std::vector<Options> OptionSets() {
-  std::vector<Options> sets(5);
+  std::vector<Options> sets(6);
   sets[0].Name = "plain";
   sets[1].Name = "host sessions";
   sets[1].Pass.HostSessions = true;
@@ -119,6 +120,9 @@ std::vector<Options> OptionSets() {
   sets[4].Pass.Monthly = true;
   sets[4].Pass.Rates = &TestRates();
   sets[4].Rows = true;
+  sets[5].Name = "rate plans and months, no list of calls";
+  sets[5].Pass.Monthly = true;
+  sets[5].Pass.Rates = &TestRates();
   return sets;
 }
 
