@@ -13,6 +13,9 @@
 namespace foncal {
 namespace {
 
+// A number is read from the 19 characters the log keeps of it.
+constexpr std::size_t kPhoneDigits = 32;
+
 // A rate-plan file is a few dozen lines; one of more than this is no rate-plan file.
 constexpr std::size_t kLargestRateFile = 1024 * 1024;
 constexpr char kCtrlZ = '\x1A';
@@ -456,6 +459,12 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
     }
     plan.FirstKey = keys;
     keys += KeysOfPlan(plan);
+    for (std::uint8_t q = p; q-- > 0;) {
+      if (plans.Plans[q].Key.View() == plan.Key.View()) {
+        plans.Plans[q].NextVersion = p;
+        break;
+      }
+    }
   }
   plans.KeyCount = keys;
   const auto resolve = [&](const PlanReference& reference) {
@@ -467,10 +476,37 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
   };
   for (std::uint8_t i = 0; i < plans.NumberCount; ++i) {
     plans.Numbers[i].Plan = resolve(numbers[i]);
+    plans.NumbersByDigit[static_cast<std::size_t>(plans.Numbers[i].Digits.View()[0] - '0')].push_back(i);
+  }
+  for (std::vector<std::uint8_t>& rules : plans.NumbersByDigit) {
+    std::stable_sort(rules.begin(), rules.end(), [&](std::uint8_t a, std::uint8_t b) {
+      return plans.Numbers[a].Digits.Length > plans.Numbers[b].Digits.Length;
+    });
   }
   for (std::uint8_t i = 0; i < plans.BbsCount; ++i) {
     plans.Bbses[i].Plan = resolve(bbses[i]);
   }
+}
+
+// Where the charging of a call stands in the calendar: the day of the moment last looked at, the kind of
+// that day, and the segment of its bands. A call's moments only move on, so the segments are walked
+// forward, and a new day is looked up once.
+struct DayCursor {
+  const RatePlans* Plans = nullptr;
+  const RatePlan* Plan = nullptr;
+  std::int32_t Day = 0;
+  std::int64_t DayStart = 0;
+  const DaySegments* Segments = nullptr;
+  std::uint8_t Segment = 0;
+};
+
+void EnterDay(DayCursor& cursor, std::int32_t day) {
+  cursor.Day = day;
+  cursor.DayStart = std::int64_t{day} * kMillisecondsPerDay;
+  const unsigned kind =
+      cursor.Plan->HolidayBands && IsHoliday(*cursor.Plans, day) ? kHolidayKind : WeekdayOf(day);
+  cursor.Segments = &cursor.Plan->Days[kind];
+  cursor.Segment = 0;
 }
 
 // Where a moment falls: its band, and where the band stops holding (the next change, or the day's end).
@@ -479,27 +515,24 @@ struct BandAtMoment {
   std::int64_t Until = 0;
 };
 
-BandAtMoment BandAt(const RatePlans& plans, const RatePlan& plan, std::int64_t moment) {
-  const std::int64_t day =
-      moment >= 0 ? moment / kMillisecondsPerDay : (moment - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
-  const auto minute = static_cast<std::uint16_t>((moment - day * kMillisecondsPerDay) / 60000);
-  const auto days = static_cast<std::int32_t>(day);
-  const unsigned kind = plan.HolidayBands && IsHoliday(plans, days) ? kHolidayKind : WeekdayOf(days);
-  const DaySegments& segments = plan.Days[kind];
-  for (std::uint8_t s = 0; s < segments.Count; ++s) {
-    const BandSegment& segment = segments.Segments[s];
-    if (minute < segment.To) {
-      return {segment.Band, day * kMillisecondsPerDay + std::int64_t{segment.To} * 60000};
-    }
+BandAtMoment BandAt(DayCursor& cursor, std::int64_t moment) {
+  while (moment >= cursor.DayStart + kMillisecondsPerDay) {
+    EnterDay(cursor, cursor.Day + 1);
   }
-  assert(false && "the segments of a day cover it");  // FindSegments made sure of it
-  return {0, (day + 1) * kMillisecondsPerDay};
+  assert(moment >= cursor.DayStart);
+  const auto minute = static_cast<std::uint16_t>((moment - cursor.DayStart) / 60000);
+  while (cursor.Segments->Segments[cursor.Segment].To <= minute) {
+    ++cursor.Segment;  // the segments of a day cover it (FindSegments made sure of it)
+    assert(cursor.Segment < cursor.Segments->Count);
+  }
+  const BandSegment& segment = cursor.Segments->Segments[cursor.Segment];
+  return {segment.Band, cursor.DayStart + std::int64_t{segment.To} * 60000};
 }
 
 void Count(RatedCharge& charge, std::uint32_t key, std::uint64_t units) {
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
-    if (charge.Counts[i].first == key) {
-      charge.Counts[i].second += units;
+    if (charge.Counts[i].Key == key) {
+      charge.Counts[i].Units += units;
       return;
     }
   }
@@ -752,29 +785,35 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
   }
   std::uint8_t plan = kMostPlanVersions;
   if (plans.BbsCount > 0 && !name.empty()) {
-    const std::string upper = UpperCase(Cut(name, kNameCapacity));
+    // Upper-cased as the tariff file matches names (a to z only), in place.
+    std::array<char, kNameCapacity> upper;
+    const std::size_t length = std::min(name.size(), kNameCapacity);
+    for (std::size_t i = 0; i < length; ++i) {
+      upper[i] = UpperLetter(name[i]);
+    }
+    const std::string_view upper_name(upper.data(), length);
     for (std::uint8_t i = 0; i < plans.BbsCount && plan == kMostPlanVersions; ++i) {
-      if (plans.Bbses[i].Name.View() == upper) {
+      if (plans.Bbses[i].Name.View() == upper_name) {
         plan = plans.Bbses[i].Plan;
       }
     }
   }
   if (plan == kMostPlanVersions && plans.NumberCount > 0) {
     // The number's digits alone: "1-414-789-4210" is 14147894210. The longest prefix wins.
-    std::array<char, 32> digits{};
+    // Without a branch on each character: the dashes of a number fall anywhere.
+    std::array<char, kPhoneDigits + 1> digits;
     std::size_t count = 0;
-    for (const char c : phone) {
-      if (IsDigit(c) && count < digits.size()) {
-        digits[count++] = c;
-      }
+    for (std::size_t i = 0; i < phone.size() && i < kPhoneDigits; ++i) {
+      digits[count] = phone[i];
+      count += IsDigit(phone[i]) ? 1 : 0;
     }
-    const std::string_view dialled(digits.data(), count);
-    std::size_t longest = 0;
-    for (std::uint8_t i = 0; i < plans.NumberCount; ++i) {
-      const std::string_view prefix = plans.Numbers[i].Digits.View();
-      if (prefix.size() > longest && dialled.starts_with(prefix)) {
-        longest = prefix.size();
-        plan = plans.Numbers[i].Plan;
+    if (count > 0) {
+      for (const std::uint8_t rule : plans.NumbersByDigit[static_cast<std::size_t>(digits[0] - '0')]) {
+        const std::string_view prefix = plans.Numbers[rule].Digits.View();
+        if (prefix.size() <= count && std::equal(prefix.begin(), prefix.end(), digits.begin())) {
+          plan = plans.Numbers[rule].Plan;
+          break;
+        }
       }
     }
   }
@@ -784,11 +823,9 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
   if (!moment_known) {
     return {Unrated::NoMoment, 0};
   }
-  const std::string_view key = plans.Plans[plan].Key.View();
-  for (std::uint8_t p = plan; p < plans.PlanCount; ++p) {
+  for (std::uint8_t p = plan; p < plans.PlanCount; p = plans.Plans[p].NextVersion) {
     const RatePlan& version = plans.Plans[p];
-    if (version.Key.View() == key &&
-        (!version.HasValid || (day >= version.ValidFrom && day <= version.ValidTo))) {
+    if (!version.HasValid || (day >= version.ValidFrom && day <= version.ValidTo)) {
       return {Unrated::Rated, p};
     }
   }
@@ -804,7 +841,13 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
     return charge;  // a call of no time costs nothing, as under a tariff line
   }
   const std::int64_t end = moment_ms + std::int64_t{seconds} * 1000;
-  const BandAtMoment first = BandAt(plans, plan, moment_ms);
+  DayCursor cursor;
+  cursor.Plans = &plans;
+  cursor.Plan = &plan;
+  EnterDay(cursor, static_cast<std::int32_t>(moment_ms >= 0 ? moment_ms / kMillisecondsPerDay
+                                                            : (moment_ms - kMillisecondsPerDay + 1) /
+                                                                  kMillisecondsPerDay));
+  const BandAtMoment first = BandAt(cursor, moment_ms);
   if (plan.ConnectUnits > 0) {
     Count(charge, RateKeyOf(plan, UnitKind::Connect, plan.ConnectPriced ? OwnPrice(plan) : first.Band),
           plan.ConnectUnits);
@@ -814,8 +857,11 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
                                                                  : plan.Bands[first.Band].UnitMilliseconds);
   // One unit at each moment strictly before the end, each as long as the band it begins in says: counted a
   // stretch of one band at a time.
+  BandAtMoment at = first;
   while (next < end) {
-    const BandAtMoment at = BandAt(plans, plan, next);
+    if (next >= at.Until) {
+      at = BandAt(cursor, next);
+    }
     const std::int64_t length = plan.Bands[at.Band].UnitMilliseconds;
     const std::int64_t stop = std::min(end, at.Until);
     const std::int64_t count = (stop - next + length - 1) / length;
@@ -835,8 +881,8 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
 double ChargeCost(const RatePlans& plans, const RatedCharge& charge) {
   double cost = 0;
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
-    if (KeyMeaning(plans, charge.Counts[i].first).Kind != UnitKind::Calls) {
-      cost += static_cast<double>(charge.Counts[i].second) * KeyPrice(plans, charge.Counts[i].first);
+    if (KeyMeaning(plans, charge.Counts[i].Key).Kind != UnitKind::Calls) {
+      cost += static_cast<double>(charge.Counts[i].Units) * KeyPrice(plans, charge.Counts[i].Key);
     }
   }
   return cost;
@@ -852,7 +898,7 @@ void StartRateTally(RateTally& tally, const RatePlans& plans, std::size_t slots)
 void AddCharge(RateTally& tally, std::uint8_t slot, const RatedCharge& charge) {
   std::uint64_t* counts = tally.Counts.data() + std::size_t{slot} * tally.KeyCount;
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
-    counts[charge.Counts[i].first] += charge.Counts[i].second;
+    counts[charge.Counts[i].Key] += charge.Counts[i].Units;
   }
 }
 
@@ -860,7 +906,7 @@ void AddMonthCharge(RateTally& tally, std::uint32_t month, std::uint8_t slot, co
   std::vector<std::uint64_t>& counts = tally.Months[{month, slot}];
   counts.resize(tally.KeyCount);
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
-    counts[charge.Counts[i].first] += charge.Counts[i].second;
+    counts[charge.Counts[i].Key] += charge.Counts[i].Units;
   }
 }
 

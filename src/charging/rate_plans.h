@@ -95,9 +95,10 @@ struct RatePlan {
   std::uint32_t MinimumUnits = 0;
   std::array<RateBand, kMostBands> Bands{};
   std::uint8_t BandCount = 0;
-  bool HolidayBands = false;                  // a band holds HO: a holiday is charged as one
-  std::array<DaySegments, kDayKinds> Days{};  // which band holds when, by kind of day
-  std::uint32_t FirstKey = 0;                 // of its counts (RateKeyOf)
+  bool HolidayBands = false;                     // a band holds HO: a holiday is charged as one
+  std::array<DaySegments, kDayKinds> Days{};     // which band holds when, by kind of day
+  std::uint32_t FirstKey = 0;                    // of its counts (RateKeyOf)
+  std::uint8_t NextVersion = kMostPlanVersions;  // the next PLAN line of the same name, if any
 };
 
 struct Holiday {
@@ -129,6 +130,9 @@ struct RatePlans {
   std::array<BbsRule, kMostRateLines> Bbses{};
   std::uint8_t BbsCount = 0;
   std::uint32_t KeyCount = 0;  // of the counts of every version
+  // The NUMBER lines by the first digit of their prefix, the longest prefix first: a call looks at those of
+  // its number's first digit alone.
+  std::array<std::vector<std::uint8_t>, 10> NumbersByDigit;
   // The holidays of 1979 to 2080 as a bit a day from kFirstHolidayDay, worked out once when the file is read:
   // a call asks for the day of its moment, and of each band change.
   std::array<std::uint64_t, kHolidayWords> HolidayDays{};
@@ -189,8 +193,14 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
 // The units of one call by a plan version, each count under its key; up to the bands of a version's day
 // and its connect and minimum are met in one call.
 constexpr std::size_t kMostCallKeys = 2 * kMostBands + 3;
+struct KeyUnits {
+  std::uint32_t Key;
+  std::uint64_t Units;
+};
 struct RatedCharge {
-  std::array<std::pair<std::uint32_t, std::uint64_t>, kMostCallKeys> Counts{};
+  // Only the first CountCount are written: a call is charged millions of times over, and clearing the rest
+  // cost a third of its charging.
+  std::array<KeyUnits, kMostCallKeys> Counts;
   std::uint8_t CountCount = 0;
   std::uint64_t Units = 0;
 };

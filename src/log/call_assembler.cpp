@@ -1,6 +1,7 @@
 #include "log/call_assembler.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "charging/rate_plans.h"
 #include "log/log_pictures.h"
@@ -53,7 +54,7 @@ void TakeStateOf(CallAssembler& log, const CallAssembler& piece, std::uint64_t b
 }
 
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
-                              CallNotes& notes) {
+                              CallNotes& notes, bool gather_moment) {
   CallAssembler assembler;
   assembler.TextColumn = layout.TextColumn;
   assembler.Layout = &layout;
@@ -61,6 +62,7 @@ CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool 
   assembler.StandardTime = IsStandardTimePicture(layout.Time);
   assembler.HostSessions = host_sessions;
   assembler.GatherFacts = gather_facts;
+  assembler.GatherMoment = gather_moment;
   assembler.Notes = &notes;
   return assembler;
 }
@@ -101,17 +103,36 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
   Add(assembler.Notes->UnendedSessions, {assembler.SessionLine, line_number});
 }
 
-bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms) {
+void ReadDateOfLine(CallAssembler& assembler, std::string_view line) {
   const LogLayout& layout = *assembler.Layout;
-  const auto date = ReadLineDate(line, layout);
-  if (!date) {
-    return false;
+  const std::size_t at = layout.DateColumn - 1;
+  const bool keyed = layout.Date.Width <= sizeof(std::uint64_t) && line.size() >= at + sizeof(std::uint64_t);
+  std::uint64_t key = 0;
+  if (keyed) {
+    std::memcpy(&key, line.data() + at, sizeof key);
+    if (assembler.DateKeyed && key == assembler.DateKey) {
+      return;
+    }
   }
-  const DateFields fields = UnpackDate(*date);
-  if (!IsCalendarDay(fields.Day, fields.Month, fields.Year)) {
+  assembler.DateKeyed = keyed;
+  assembler.DateKey = key;
+  assembler.KeyedDate = ReadLineDate(line, layout);
+  assembler.KeyedDays = -1;
+  if (assembler.KeyedDate) {
+    const DateFields fields = UnpackDate(*assembler.KeyedDate);
+    if (IsCalendarDay(fields.Day, fields.Month, fields.Year)) {
+      assembler.KeyedDays = DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day);
+    }
+  }
+}
+
+bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms) {
+  ReadDateOfLine(assembler, line);
+  if (assembler.KeyedDays < 0) {
     return false;
   }
   // Under a time picture without seconds, a time is the first second of its minute.
+  const LogLayout& layout = *assembler.Layout;
   const std::string_view time = Cut(line, layout.TimeWidth);
   std::optional<std::uint32_t> seconds;
   if (assembler.StandardTime) {
@@ -126,9 +147,7 @@ bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::in
   if (!seconds || *seconds >= 24 * 60 * 60) {
     return false;
   }
-  moment_ms = std::int64_t{DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)} *
-                  kMillisecondsPerDay +
-              std::int64_t{*seconds} * 1000;
+  moment_ms = std::int64_t{assembler.KeyedDays} * kMillisecondsPerDay + std::int64_t{*seconds} * 1000;
   return true;
 }
 
@@ -152,12 +171,17 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     const auto time = TimeOfDay(Cut(line, assembler.Layout->TimeWidth), assembler.Layout->Time);
     assembler.OnlineTimeOfDay = time ? static_cast<std::int32_t>(*time % (24 * 60 * 60)) : -1;
   }
+  if (assembler.GatherMoment) {
+    call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
+  } else if (assembler.GatherFacts) {
+    ReadDateOfLine(assembler, line);
+  }
+  if (assembler.GatherFacts || assembler.GatherMoment) {
+    call.Facts.OnlineDated = assembler.KeyedDate.has_value();  // a line handed on is dated
+    call.Facts.OnlineDate = assembler.KeyedDate.value_or(0);
+  }
   if (assembler.GatherFacts) {
     const LogLayout& layout = *assembler.Layout;
-    const auto date = ReadLineDate(line, layout);  // a line handed on is dated
-    call.Facts.OnlineDated = date.has_value();
-    call.Facts.OnlineDate = date.value_or(0);
-    call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
     // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
     const std::string_view time = Cut(line, layout.TimeWidth);
     if (assembler.StandardTime) {
@@ -201,7 +225,7 @@ const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line
   }
   assembler.CurrentCall.Call.HostMode = false;
   // No "Online" line: its time began its seconds before the "Elapsed Online" line.
-  assembler.CurrentCall.Facts.MomentKnown = assembler.GatherFacts && assembler.ElapsedMomentKnown;
+  assembler.CurrentCall.Facts.MomentKnown = assembler.GatherMoment && assembler.ElapsedMomentKnown;
   assembler.CurrentCall.Facts.MomentMs =
       assembler.ElapsedMomentMs - std::int64_t{assembler.SecondsBeforeOnline} * 1000;
   return assembling::CompleteCall(assembler, assembler.SecondsBeforeOnline);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "charging/bbs_table.h"
@@ -111,6 +112,7 @@ struct CallAssembler {
   bool ElapsedByItsGroups = false;    // --auto: each time online read by its own groups of digits
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
+  bool GatherMoment = false;          // rate plans want the moment a call's time began, and its date
   CallNotes* Notes = nullptr;         // cut calls and the first host session are noted here
 
   AssembledCall CurrentCall;          // the call being gathered, or the one the last line completed
@@ -120,12 +122,18 @@ struct CallAssembler {
   std::uint64_t SessionLine = 0;      // the HOST STARTED line of that session
   std::uint64_t OnlineLine = 0;       // the "Online" line of the call
   std::int32_t OnlineTimeOfDay = -1;  // with ElapsedByItsGroups: its time, in seconds from midnight, or -1
-  bool CutOff = false;                // its online stretch has run into another call
+  // With GatherFacts or GatherMoment, the date text of the last line whose date was read for a call, and what
+  // it read as: the calls of a day share it, and a date is read only once a day.
+  bool DateKeyed = false;
+  std::uint64_t DateKey = 0;
+  std::optional<PackedDate> KeyedDate;
+  std::int32_t KeyedDays = -1;  // from 1 January 1970, -1 for no day of the calendar
+  bool CutOff = false;          // its online stretch has run into another call
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its number tells whether it was the last line.
   std::uint64_t ElapsedBeforeOnlineLine = 0;
   std::int32_t SecondsBeforeOnline = 0;
-  bool ElapsedMomentKnown = false;  // that line's moment, with GatherFacts
+  bool ElapsedMomentKnown = false;  // that line's moment, with GatherMoment
   std::int64_t ElapsedMomentMs = 0;
   bool SawCall = false;  // a line of a call has been fed
 };
@@ -137,7 +145,7 @@ constexpr std::size_t kElapsedOffset = 15;
 
 // An assembler at the start of a log, reading the layout's columns, noting into `notes`.
 CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool gather_facts,
-                              CallNotes& notes);
+                              CallNotes& notes, bool gather_moment = false);
 
 // Where an assembler stands between two calls, apart from what it reads and where it notes: the state that
 // a piece of the log assembled apart hands on to the assembler of the whole log.
@@ -230,7 +238,9 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
 // The moment of a line: its date and its time of day, in milliseconds from 1 January 1970; false where the
 // date is no day of the calendar or the time no time of day.
-bool MomentOfLine(const CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms);
+bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms);
+// The date of a line, from the last one read when its date text is the same.
+void ReadDateOfLine(CallAssembler& assembler, std::string_view line);
 // An "Online" line of a call already online, which ran into the next call: the time counted from here on.
 void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
 
@@ -323,7 +333,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
     if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
       NoteCutCall(assembler, line_number);
     }
-    if (marker == Marker::Online && assembler.GatherFacts) {
+    if (marker == Marker::Online && assembler.GatherMoment) {
       GoOnlineAgain(assembler, line);
     }
     return nullptr;
@@ -335,7 +345,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
     case Marker::ElapsedOnline:
       assembler.ElapsedBeforeOnlineLine = line_number;
       assembler.SecondsBeforeOnline = ElapsedSeconds(assembler, line);
-      if (assembler.GatherFacts) {
+      if (assembler.GatherMoment) {
         assembler.ElapsedMomentKnown = MomentOfLine(assembler, line, assembler.ElapsedMomentMs);
       }
       if (first_of_a_call) {

@@ -8,8 +8,9 @@ namespace foncal {
 PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& notes) {
   PassCore core;
   // The month of a call is the date of its "Online" line, which the list of calls gathers too.
-  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr || sink.Rates != nullptr;
-  core.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, notes);
+  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr;
+  core.Assembler =
+      StartAssembling(options.Layout, options.HostSessions, gather_facts, notes, sink.Rates != nullptr);
   core.Sink = sink;
   core.Cache = DateCacheFor(options.Layout);
   return core;
