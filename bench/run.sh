@@ -119,5 +119,16 @@ pair "large log through a pipe (the pass on one thread)" "sh -c 'cat $log | wc -
 pair "large log with --threads=1 (the pass on one thread)" "wc -l $log" "$program --threads=1 $log /P$tariffs" \
   "$(peak_mib "$program" --threads=1 "$log" "/P$tariffs")"
 
+# The rate plans: the same large log with a plan for every call that has a number (a NUMBER line for each
+# first digit), paired against the run without them, in the pool.
+read -r plain_median _ _ rated_median _ _ < <(medians "$program $log /P$tariffs" \
+  "$program $log /P$tariffs --rates=examples/rates/DE-LOCAL.RAT" | paste -sd ' ')
+awk -v p="$plain_median" -v r="$rated_median" 'BEGIN {
+  printf "plain large log with --rates=examples/rates/DE-LOCAL.RAT (target 1.10 times the run without)\n"
+  printf "  without --rates median: %.3f s\n", p
+  printf "  with --rates median:    %.3f s\n", r
+  printf "  ratio:                  %.2f\n", r / p
+}'
+
 small_median=$(cd examples && medians "../$program /C0.12,3" | cut -d ' ' -f 1)
 awk -v s="$small_median" 'BEGIN { printf "small log median:     %.1f ms (examples/QMODEM.LOG)\n", s * 1000 }'

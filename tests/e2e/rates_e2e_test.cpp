@@ -97,6 +97,16 @@ TEST(Rates, EveryOutputAgreesToTheCent) {
   EXPECT_NE(page.Out.find(total), std::string::npos) << total;
 }
 
+// Each example plan reads, and charges the sample's calls.
+TEST(Rates, TheExamplePlansRead) {
+  for (const char* file : {"rates/DE-LOCAL.RAT", "rates/ES-1998.RAT", "rates/FR-LOCAL.RAT"}) {
+    const Result result = RunIn(kExamples, {std::string("--rates=") + file});
+    EXPECT_EQ(result.ExitCode, 0) << file << result.Err;
+    EXPECT_NE(result.Out.find(" Rate plan and band"), std::string::npos) << file;
+    EXPECT_NE(result.Out.find("Night Owl BBS"), std::string::npos) << file;
+  }
+}
+
 TEST(Rates, ABadRateFileEndsTheRunWithOneMessage) {
   TempDir dir;
   dir.Write("QMODEM.LOG", ReadAll(kExamples + "/QMODEM.LOG"));
