@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/month_table.h"
+#include "report/rate_table.h"
 #include "report/speed_histogram.h"
 #include "text/data_fields.h"
 #include "text/datetime.h"
@@ -168,6 +169,15 @@ void PrintMonthChart(Output& out, const std::vector<MonthLine>& months) {
   WriteLine(out, "</figure>");
 }
 
+// The tariff of a line: its price and minutes, or, where a rate plan charged its calls, the plan, as the
+// report's tariff column names it.
+std::string TariffCells(const ReportSettings& settings, const BbsRecord& record) {
+  if (settings.Rates != nullptr && record.RatedCalls > 0) {
+    return Cell(PlanColumn(settings, record), false) + Cell("", true);
+  }
+  return Cell(Number(record.Cost), true) + Cell(Number(record.Period), true);
+}
+
 void PrintCostTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
   WriteLine(out, "<h2>Cost per BBS</h2>");
   WriteLine(out, "<div class=\"scroll\">");
@@ -186,7 +196,7 @@ void PrintCostTable(Output& out, const ReportSettings& settings, const BbsState&
     ReportTotals line;
     AddToTotals(line, record);
     WriteLine(out, "<tr><th scope=\"row\">" + HtmlText(record.Name.View()) + "</th>" + FiguresCells(line) +
-                       Cell(Number(record.Cost), true) + Cell(Number(record.Period), true) + "</tr>");
+                       TariffCells(settings, record) + "</tr>");
     AddToTotals(totals, record);
   });
   WriteLine(out, "</tbody>");
@@ -314,6 +324,27 @@ void PrintHtmlPage(Output& out, const ReportSettings& settings, const PeriodSeen
                 CostBars(settings, bbs));
   if (!month_lines.empty()) {
     PrintMonthChart(out, month_lines);
+  }
+  if (settings.Rates != nullptr) {
+    // What the rate plans charged, by plan and band, as the report's table per band.
+    std::vector<Bar> bands;
+    const std::vector<RateRow> rows = RateRows(*settings.Rates, *settings.Rated);
+    const bool rows_are_of_one_plan = std::all_of(rows.begin(), rows.end(), [&](const RateRow& row) {
+      return settings.Rates->Plans[row.Plan].Key.View() ==
+             settings.Rates->Plans[rows.front().Plan].Key.View();
+    });
+    for (const RateRow& row : rows) {
+      // The band alone, where one plan charged them all: a label cut on the left tells nothing.
+      const bool one_plan = settings.Rates->PlanCount == 1 || rows_are_of_one_plan;
+      bands.push_back(
+          {one_plan ? row.Band : std::string(settings.Rates->Plans[row.Plan].Name.View()) + " " + row.Band,
+           row.Cost, Number(row.Cost), false});
+    }
+    PrintBarChart(out, "bands-chart", "Cost per rate plan and band",
+                  "One bar for every band of a rate plan that charged units, and for its connect and minimum "
+                  "units, in the order of the rate-plan file, its length what they cost, with the cost "
+                  "written after it.",
+                  bands);
   }
   if (settings.ShowSpeeds) {
     PrintBarChart(

@@ -9,6 +9,7 @@ Exits 77 (skipped) where no headless Chromium is installed; CI installs Debian's
 import csv
 import html.parser
 import io
+import json
 import os
 import shutil
 import struct
@@ -139,6 +140,15 @@ def check_page(program, foncal, directory, arguments, work, name, hostile=None):
         assert len(dom.rows["months"]) == len({m[0] for m in months}), f"{name}: the month rows"
         assert dom.totals["months"][0][1] == total[1], f"{name}: the months' total {dom.totals['months']}"
         assert len(dom.bars["months-chart"]) == len(dom.rows["months"]), f"{name}: the month columns"
+    if any(a.startswith("--rates=") for a in arguments):
+        # A bar for every plan and band that charged units, their costs adding up to what the plans charged.
+        json_text = run(foncal, directory, *plain, "--json").decode("utf-8")
+        bands = [band for line in json.loads(json_text)["bbs"] for band in line["bands"]]
+        band_bars = dom.bars["bands-chart"]
+        assert band_bars, f"{name}: no bar of the cost per band"
+        assert abs(sum(v for _, v in band_bars) - sum(b["cost"] for b in bands)) < 0.005 * len(band_bars) + 1e-9, \
+            f"{name}: the bands' bars {band_bars} against {bands}"
+        assert any("(" in r[5] for r in rows), f"{name}: no plan in the tariff column: {rows}"
     if hostile:
         assert hostile in [r[0] for r in rows], f"{name}: the hostile name is not shown as text: {rows}"
     shot = os.path.join(work, name + ".png")
@@ -158,6 +168,7 @@ def main():
         check_page(program, foncal, examples, ["/C0.12,3", "--monthly"], work, "example")
         check_page(program, foncal, os.path.join(examples, "qmodem45"),
                    ["--auto"], work, "qmodem45")
+        check_page(program, foncal, examples, ["--rates=rates/DE-LOCAL.RAT", "--monthly"], work, "rates")
         hostile = os.path.join(work, "hostile")
         os.mkdir(hostile)
         calls = ""
