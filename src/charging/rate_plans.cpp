@@ -933,11 +933,14 @@ void MergeUnrated(RateTally& into, const RateTally& later, std::uint64_t by) {
   merge(into.NotValid, later.NotValid);
 }
 
-void MergeRated(RateTally& into, const RateTally& later, const std::array<std::uint8_t, 201>& slot_to,
-                std::size_t last_slot, std::uint64_t by) {
+void MergeRated(RateTally& into, const RateTally& later, const BbsState& later_bbs,
+                const std::array<std::uint8_t, kTableSlots>& slot_to, std::uint64_t by) {
   assert(into.KeyCount == later.KeyCount);
   const std::uint32_t keys = into.KeyCount;
-  for (std::size_t slot = 0; slot <= last_slot; ++slot) {
+  for (std::size_t slot = 0; slot <= later_bbs.BbsCount; ++slot) {
+    if (later_bbs.BbsTable[slot].RatedCalls == 0) {
+      continue;  // no count of it
+    }
     const std::uint64_t* from = later.Counts.data() + slot * keys;
     std::uint64_t* to = into.Counts.data() + std::size_t{slot_to[slot]} * keys;
     for (std::uint32_t key = 0; key < keys; ++key) {

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "charging/bbs_table.h"
 #include "text/datetime.h"
 #include "text/strings.h"
 
@@ -236,10 +237,10 @@ void NoteUnrated(RateTally& tally, Unrated why, std::uint64_t line);
 // The notes of a later part of the log, whose lines count from 1 after `by`.
 void MergeUnrated(RateTally& into, const RateTally& later, std::uint64_t by);
 
-// The counts of a later part of the log too, its slots 0 to `last_slot` moved to the table's by `slot_to`,
-// and its notes.
-void MergeRated(RateTally& into, const RateTally& later, const std::array<std::uint8_t, 201>& slot_to,
-                std::size_t last_slot, std::uint64_t by);
+// The counts of a later part of the log too, the slots of its table `later_bbs` moved to the table's by
+// `slot_to` (those a plan charged no call of have none), and its notes.
+void MergeRated(RateTally& into, const RateTally& later, const BbsState& later_bbs,
+                const std::array<std::uint8_t, kTableSlots>& slot_to, std::uint64_t by);
 
 // What a slot's counts cost, each count priced once in key order; its units.
 double CountsCost(const RatePlans& plans, const std::uint64_t* counts);

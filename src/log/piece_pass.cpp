@@ -439,7 +439,7 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
     return map.Spilled[slot] ? std::nullopt : std::optional<std::uint8_t>(map.To[slot]);
   });
   if (order.Core.Sink.Rates != nullptr) {
-    MergeRated(result.Rated, piece.Rated, map.To, piece.Bbs.BbsCount, lines_before);
+    MergeRated(result.Rated, piece.Rated, piece.Bbs, map.To, lines_before);
   }
   ChargeSpilledToOthers(order, piece, map);
   BookUnslotted(order, piece);

@@ -19,10 +19,10 @@ TEST(MonthTable, MonthsInTimeOrderTheUndatedLast) {
   MonthTally months;
   const MonthKey december = MonthOf(DateTextToPacked("31-12-94"));
   const MonthKey january = MonthOf(DateTextToPacked("01-01-95"));
-  months.Figures[{january, 2}] = {2, 600, 20};
-  months.Figures[{december, 2}] = {1, 60, 2};
-  months.Figures[{december, 0}] = {1, 180, 1};
-  months.Figures[{kNoMonth, 0}] = {1, 30, 1};
+  months.Figures[{january, 2}] = {{2, 600, 20}};
+  months.Figures[{december, 2}] = {{1, 60, 2}};
+  months.Figures[{december, 0}] = {{1, 180, 1}};
+  months.Figures[{kNoMonth, 0}] = {{1, 30, 1}};
   const std::vector<MonthLine> lines = MonthLines(months, bbs);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(MonthText(lines[0].Month), "12-94");
