@@ -385,8 +385,7 @@ void ReadHoliday(const RateFileReader& reader, std::string_view text, RatePlans&
     holiday.Day = static_cast<std::uint8_t>(*day);
     holiday.Month = static_cast<std::uint8_t>(*month);
     if (text.size() == 10) {
-      const std::int32_t days = ReadValidDay(reader, text);
-      (void)days;
+      ReadValidDay(reader, text);  // a day of the calendar, of 1980 to 2079
       holiday.Rule = Holiday::Kind::OneDay;
       holiday.Year = static_cast<std::uint16_t>(*ReadCount(text.substr(6)));
     } else if (!IsCalendarDay(*day, *month, 2000)) {  // 29-02 is a day of leap years

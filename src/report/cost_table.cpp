@@ -98,7 +98,7 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
     PrintMonthTable(out, settings, months, bbs);
   }
   if (settings.Rates != nullptr) {
-    PrintRateTable(out, settings, bbs);
+    PrintRateTable(out, settings);
   }
   if (settings.ShowSpeeds) {
     PrintSpeedHistogram(out, speeds, settings.GraphChars);

@@ -124,8 +124,7 @@ std::vector<RateRow> RateRows(const RatePlans& plans, const RateTally& tally, st
   return rows;
 }
 
-void PrintRateTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
-  (void)bbs;
+void PrintRateTable(Output& out, const ReportSettings& settings) {
   const std::vector<RateRow> rows = RateRows(*settings.Rates, *settings.Rated);
   double total_cost = 0;
   std::uint64_t total_units = 0;

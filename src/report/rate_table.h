@@ -46,6 +46,6 @@ struct RateRow {
 // bands, its minimum; rows of no unit left out.
 std::vector<RateRow> RateRows(const RatePlans& plans, const RateTally& tally, std::size_t slot = 201);
 
-void PrintRateTable(Output& out, const ReportSettings& settings, const BbsState& bbs);
+void PrintRateTable(Output& out, const ReportSettings& settings);
 
 }  // namespace foncal
