@@ -60,7 +60,12 @@ struct RateFileReader {
 };
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
 }
 
 // A whole number of at most 9 digits.

@@ -59,7 +59,8 @@ std::string CsvRow(const BbsRecord& record, const ReportSettings& settings) {
     row += field.IsText ? CsvText(value) : value;
   }
   if (settings.Rates != nullptr) {
-    row += "," + CsvText(PlanName(settings, record));
+    row += ',';
+    row += CsvText(PlanName(settings, record));
   }
   return row;
 }

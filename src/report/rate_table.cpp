@@ -80,8 +80,14 @@ PlansOfLine PlansOf(const ReportSettings& settings, const BbsRecord& record) {
 
 std::string PlanColumn(const ReportSettings& settings, const BbsRecord& record) {
   const PlansOfLine plans_of = PlansOf(settings, record);
-  return "(" + std::string(settings.Rates->Plans[plans_of.Main].Name.View()) +
-         (plans_of.Others > 0 ? " +" + std::to_string(plans_of.Others) : std::string()) + ")";
+  std::string column = "(";
+  column.append(settings.Rates->Plans[plans_of.Main].Name.View());
+  if (plans_of.Others > 0) {
+    column += " +";
+    column += std::to_string(plans_of.Others);
+  }
+  column += ')';
+  return column;
 }
 
 std::string PlanName(const ReportSettings& settings, const BbsRecord& record) {
