@@ -162,11 +162,6 @@ struct RateKey {
 RateKey KeyMeaning(const RatePlans& plans, std::uint32_t key);
 double KeyPrice(const RatePlans& plans, std::uint32_t key);
 
-// Reads the rate-plan file; any fault ends the run (a Failure naming the file, the line and the fault).
-void ReadRateFile(RatePlans& plans, const std::string& file_name);
-// The same from the file's bytes, for tests.
-void ReadRateText(RatePlans& plans, std::string_view text, const std::string& file_name);
-
 // Days from 1 January 1970 of a calendar day; the weekday of such a day, 0 Monday to 6 Sunday.
 std::int32_t DaysFromCivil(int year, unsigned month, unsigned day);
 unsigned WeekdayOf(std::int32_t days);

@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "charging/rate_file.h"
 #include "charging/tariff_file.h"
 #include "frame/banner.h"
 #include "frame/integrity.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "charging/rate_file.h"
 #include "support/fixture.h"
 #include "support/pass_agreement.h"
 
