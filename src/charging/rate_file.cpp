@@ -424,6 +424,39 @@ std::string Digits(std::string_view text) {
   return digits;
 }
 
+// The holidays of the years the bits hold, a rule and a year at a time: the bit of each day it names.
+void MarkHolidays(RatePlans& plans) {
+  const auto mark = [&](std::int32_t days) {
+    const std::int32_t at = days - kFirstHolidayDay;
+    if (at >= 0 && at < kHolidayDayCount) {
+      plans.HolidayDays[static_cast<std::size_t>(at) / 64] |= std::uint64_t{1} << (at % 64);
+    }
+  };
+  const DateFields first = CivilFromDays(kFirstHolidayDay);
+  const DateFields last = CivilFromDays(kFirstHolidayDay + kHolidayDayCount - 1);
+  for (std::uint8_t h = 0; h < plans.HolidayCount; ++h) {
+    const Holiday& holiday = plans.Holidays[h];
+    for (int year = static_cast<int>(first.Year) - 1; year <= static_cast<int>(last.Year) + 1; ++year) {
+      switch (holiday.Rule) {
+        case Holiday::Kind::EveryYear:
+          if (IsCalendarDay(holiday.Day, holiday.Month,
+                            static_cast<unsigned>(year))) {  // 29-02 in leap years
+            mark(DaysFromCivil(year, holiday.Month, holiday.Day));
+          }
+          break;
+        case Holiday::Kind::OneDay:
+          if (year == holiday.Year) {
+            mark(DaysFromCivil(year, holiday.Month, holiday.Day));
+          }
+          break;
+        case Holiday::Kind::Easter:
+          mark(EasterSunday(year) + holiday.FromEaster);
+          break;
+      }
+    }
+  }
+}
+
 // A NUMBER or BBS line names its plan by name; the plans it may name are known once the file is read.
 struct PlanReference {
   std::string Key;
@@ -478,6 +511,7 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
   for (std::uint8_t i = 0; i < plans.NumberCount; ++i) {
     plans.Numbers[i].Plan = resolve(numbers[i]);
     plans.NumbersByDigit[static_cast<std::size_t>(plans.Numbers[i].Digits.View()[0] - '0')].push_back(i);
+    plans.LongestPrefix = std::max(plans.LongestPrefix, plans.Numbers[i].Digits.Length);
   }
   for (std::vector<std::uint8_t>& rules : plans.NumbersByDigit) {
     std::stable_sort(rules.begin(), rules.end(), [&](std::uint8_t a, std::uint8_t b) {
@@ -584,11 +618,7 @@ void ReadRateText(RatePlans& plans, std::string_view text, const std::string& fi
     }
   }
   CheckPlans(reader, plans, numbers, bbses);
-  for (std::int32_t at = 0; at < kHolidayDayCount; ++at) {
-    if (IsHolidayByRules(plans, kFirstHolidayDay + at)) {
-      plans.HolidayDays[static_cast<std::size_t>(at) / 64] |= std::uint64_t{1} << (at % 64);
-    }
-  }
+  MarkHolidays(plans);
 }
 
 void ReadRateFile(RatePlans& plans, const std::string& file_name) {

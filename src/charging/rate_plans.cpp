@@ -195,10 +195,11 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
   }
   if (plan == kMostPlanVersions && plans.NumberCount > 0) {
     // The number's digits alone: "1-414-789-4210" is 14147894210. The longest prefix wins.
-    // Without a branch on each character: the dashes of a number fall anywhere.
+    // Without a branch on each character (the dashes of a number fall anywhere), and no more digits than
+    // the longest prefix has.
     std::array<char, kPhoneDigits + 1> digits;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < phone.size() && i < kPhoneDigits; ++i) {
+    for (std::size_t i = 0; i < phone.size() && count < plans.LongestPrefix; ++i) {
       digits[count] = phone[i];
       count += IsDigit(phone[i]) ? 1 : 0;
     }

@@ -134,6 +134,7 @@ struct RatePlans {
   // The NUMBER lines by the first digit of their prefix, the longest prefix first: a call looks at those of
   // its number's first digit alone.
   std::array<std::vector<std::uint8_t>, 10> NumbersByDigit;
+  std::uint8_t LongestPrefix = 0;  // of the NUMBER lines: no more of a number's digits is looked at
   // The holidays of 1979 to 2080 as a bit a day from kFirstHolidayDay, worked out once when the file is read:
   // a call asks for the day of its moment, and of each band change.
   std::array<std::uint64_t, kHolidayWords> HolidayDays{};

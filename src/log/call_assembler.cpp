@@ -136,11 +136,13 @@ bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t&
   const std::string_view time = Cut(line, layout.TimeWidth);
   std::optional<std::uint32_t> seconds;
   if (assembler.StandardTime) {
-    const std::int32_t read = TimeTextToSeconds(time.substr(0, 8));
-    const bool digits = time.size() == 8 && IsDigit(time[0]) && IsDigit(time[1]) && IsDigit(time[3]) &&
-                        IsDigit(time[4]) && IsDigit(time[6]) && IsDigit(time[7]);
-    seconds =
-        digits && read >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(read)) : std::nullopt;
+    // hh:mm:ss, read in place: a call's moment is read for every call.
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(time[i] - '0'); };
+    if (time.size() == 8 && IsDigit(time[0]) && IsDigit(time[1]) && IsDigit(time[3]) && IsDigit(time[4]) &&
+        IsDigit(time[6]) && IsDigit(time[7])) {
+      seconds =
+          (digit(0) * 10 + digit(1)) * 3600 + (digit(3) * 10 + digit(4)) * 60 + digit(6) * 10 + digit(7);
+    }
   } else {
     seconds = TimeOfDay(time, layout.Time);
   }
