@@ -107,6 +107,40 @@ TEST(Rates, TheExamplePlansRead) {
   }
 }
 
+// The calls a plan would charge but cannot keep the tariff file's charging, and standard error says how many
+// of each, with the line that ends the first.
+TEST(Rates, CallsAPlanCannotChargeAreTold) {
+  TempDir dir;
+  const auto call = [](const std::string& date, const std::string& phone) {
+    return "20:00:00  " + date + "  Connected With  : NIGHT OWL BBS\r\n20:00:00  " + date +
+           "  ++ Phone Number : " + phone + "\r\n20:00:00  " + date + "  Online\r\n20:10:00  " + date +
+           "  Elapsed Online 00:10:00\r\n";
+  };
+  dir.Write("QMODEM.LOG", call("14-03-95", "555-0142") + call("31-02-96", "555-0142") +
+                              call("14-03-96", "555-0142") + call("15-03-96", "555-0142") +
+                              call("15-03-96", "0711"));
+  dir.Write("FCTAXES", "NIGHT OWL BBS,0.12,3\r\n");
+  dir.Write("R.RAT",
+            "PLAN LOCAL\nVALID 01-01-1996 31-12-1996\nUNIT 0.1\nBAND * 00:00-24:00 60\nNUMBER 5 LOCAL\n");
+  const Result result = RunIn(dir.Path, {"--rates=R.RAT"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_NE(
+      result.Err.find("note: 1 call with no date and time of going online to charge by keeps the tariff "
+                      "file's charging, not a rate plan's (the first ends at line 8)"),
+      std::string::npos)
+      << result.Err;
+  EXPECT_NE(
+      result.Err.find("note: 1 call on a day that no version of its rate plan is valid on keeps the tariff "
+                      "file's charging, not a rate plan's (the first ends at line 4)"),
+      std::string::npos)
+      << result.Err;
+  // Two calls the plan charged (10 units at 0.10), three the tariff did (4 at 0.12): a plan and the tariff.
+  EXPECT_NE(
+      result.Out.find("NIGHT OWL BBS                   3.44   00:50:00     5    32   (LOCAL +1)       "),
+      std::string::npos)
+      << result.Out;
+}
+
 TEST(Rates, ABadRateFileEndsTheRunWithOneMessage) {
   TempDir dir;
   dir.Write("QMODEM.LOG", ReadAll(kExamples + "/QMODEM.LOG"));
