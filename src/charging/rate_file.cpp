@@ -56,15 +56,6 @@ struct RateFileReader {
   }
 };
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
-
 // A whole number of at most 9 digits.
 std::optional<std::uint32_t> ReadCount(std::string_view text) {
   if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), IsDigit)) {

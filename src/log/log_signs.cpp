@@ -13,15 +13,6 @@
 namespace foncal {
 namespace {
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
-}
-
 // A line of the log by its number; of several files read as one log, the file's name and the line's
 // number in that file.
 std::string LineNumber(std::uint64_t line, const LogDiagnosis& diagnosis) {

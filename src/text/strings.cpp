@@ -11,6 +11,15 @@ std::string Replicate(std::size_t count, char character) {
   return std::string(count, character);
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
+
 std::string TrimRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(kBlank);
   return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));

@@ -60,6 +60,8 @@ constexpr char kBlank = ' ';
 
 std::string Replicate(std::size_t count, char character);
 std::string TrimRight(std::string_view text);
+// The text in double quotes, as the messages name a text of the log or a file: "NIGHT OWL BBS".
+std::string Quoted(std::string_view text);
 std::string RemoveBlanks(std::string_view text);
 std::string PadRight(std::string_view text, std::size_t width);
 std::string PadLeft(std::string_view text, std::size_t width);
