@@ -230,10 +230,8 @@ void ReadPlanLine(const RateFileReader& reader, std::string_view keyword, std::s
                   RatePlan& plan) {
   const auto twice = [&](bool given) {
     if (given) {
-      reader.Fault(keyword == "VALID"
-                       ? "the plan " + std::string(plan.Name.View()) + " has a second VALID line"
-                       : "the plan " + std::string(plan.Name.View()) + " has a second " +
-                             std::string(keyword) + " line");
+      reader.Fault("the plan " + std::string(plan.Name.View()) + " has a second " + std::string(keyword) +
+                   " line");
     }
   };
   const auto price_of = [&](std::string_view text) {
@@ -492,6 +490,10 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
     }
   }
   plans.KeyCount = keys;
+  plans.KeyPrices.resize(keys);
+  for (std::uint32_t key = 0; key < keys; ++key) {
+    plans.KeyPrices[key] = PriceOfKey(plans, key);
+  }
   const auto resolve = [&](const PlanReference& reference) {
     const std::uint8_t plan = FirstVersion(plans, reference.Key);
     if (plan == kMostPlanVersions) {

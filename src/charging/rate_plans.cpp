@@ -161,7 +161,13 @@ RateKey KeyMeaning(const RatePlans& plans, std::uint32_t key) {
   return {};
 }
 
-double KeyPrice(const RatePlans& plans, std::uint32_t key) {
+std::int32_t DayOfMoment(std::int64_t moment_ms) {
+  const std::int64_t day = moment_ms >= 0 ? moment_ms / kMillisecondsPerDay
+                                          : (moment_ms - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
+  return static_cast<std::int32_t>(day);
+}
+
+double PriceOfKey(const RatePlans& plans, std::uint32_t key) {
   const RateKey meaning = KeyMeaning(plans, key);
   const RatePlan& plan = plans.Plans[meaning.Plan];
   if (meaning.Kind == UnitKind::Calls) {
@@ -240,9 +246,7 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
   DayCursor cursor;
   cursor.Plans = &plans;
   cursor.Plan = &plan;
-  EnterDay(cursor, static_cast<std::int32_t>(moment_ms >= 0 ? moment_ms / kMillisecondsPerDay
-                                                            : (moment_ms - kMillisecondsPerDay + 1) /
-                                                                  kMillisecondsPerDay));
+  EnterDay(cursor, DayOfMoment(moment_ms));
   const BandAtMoment first = BandAt(cursor, moment_ms);
   if (plan.ConnectUnits > 0) {
     Count(charge, RateKeyOf(plan, UnitKind::Connect, plan.ConnectPriced ? OwnPrice(plan) : first.Band),
@@ -277,9 +281,7 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
 double ChargeCost(const RatePlans& plans, const RatedCharge& charge) {
   double cost = 0;
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
-    if (KeyMeaning(plans, charge.Counts[i].Key).Kind != UnitKind::Calls) {
-      cost += static_cast<double>(charge.Counts[i].Units) * KeyPrice(plans, charge.Counts[i].Key);
-    }
+    cost += static_cast<double>(charge.Counts[i].Units) * plans.KeyPrices[charge.Counts[i].Key];
   }
   return cost;
 }
@@ -356,19 +358,11 @@ void MergeRated(RateTally& into, const RateTally& later, const BbsState& later_b
 double CountsCost(const RatePlans& plans, const std::uint64_t* counts) {
   double cost = 0;
   for (std::uint32_t key = 0; key < plans.KeyCount; ++key) {
-    if (counts[key] != 0 && KeyMeaning(plans, key).Kind != UnitKind::Calls) {
-      cost += static_cast<double>(counts[key]) * KeyPrice(plans, key);
+    if (counts[key] != 0) {
+      cost += static_cast<double>(counts[key]) * plans.KeyPrices[key];
     }
   }
   return cost;
-}
-
-std::uint64_t CountsUnits(const RatePlans& plans, const std::uint64_t* counts) {
-  std::uint64_t units = 0;
-  for (std::uint32_t key = 0; key < plans.KeyCount; ++key) {
-    units += KeyMeaning(plans, key).Kind != UnitKind::Calls ? counts[key] : 0;
-  }
-  return units;
 }
 
 }  // namespace foncal

@@ -130,7 +130,8 @@ struct RatePlans {
   std::uint8_t NumberCount = 0;
   std::array<BbsRule, kMostRateLines> Bbses{};
   std::uint8_t BbsCount = 0;
-  std::uint32_t KeyCount = 0;  // of the counts of every version
+  std::uint32_t KeyCount = 0;     // of the counts of every version
+  std::vector<double> KeyPrices;  // by key (PriceOfKey)
   // The NUMBER lines by the first digit of their prefix, the longest prefix first: a call looks at those of
   // its number's first digit alone.
   std::array<std::vector<std::uint8_t>, 10> NumbersByDigit;
@@ -161,7 +162,8 @@ struct RateKey {
   std::uint32_t Band = 0;
 };
 RateKey KeyMeaning(const RatePlans& plans, std::uint32_t key);
-double KeyPrice(const RatePlans& plans, std::uint32_t key);
+// The price of a key's units, worked out when the file is read (KeyPrices): the calls key's is 0.
+double PriceOfKey(const RatePlans& plans, std::uint32_t key);
 
 // Days from 1 January 1970 of a calendar day; the weekday of such a day, 0 Monday to 6 Sunday.
 std::int32_t DaysFromCivil(int year, unsigned month, unsigned day);
@@ -203,6 +205,9 @@ struct RatedCharge {
 };
 RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan, std::int64_t moment_ms,
                          std::int32_t seconds);
+// The day of a moment, from 1 January 1970.
+std::int32_t DayOfMoment(std::int64_t moment_ms);
+
 // What the counts of one call cost.
 double ChargeCost(const RatePlans& plans, const RatedCharge& charge);
 
@@ -238,8 +243,7 @@ void MergeUnrated(RateTally& into, const RateTally& later, std::uint64_t by);
 void MergeRated(RateTally& into, const RateTally& later, const BbsState& later_bbs,
                 const std::array<std::uint8_t, kTableSlots>& slot_to, std::uint64_t by);
 
-// What a slot's counts cost, each count priced once in key order; its units.
+// What a slot's counts cost, each count priced once in key order.
 double CountsCost(const RatePlans& plans, const std::uint64_t* counts);
-std::uint64_t CountsUnits(const RatePlans& plans, const std::uint64_t* counts);
 
 }  // namespace foncal

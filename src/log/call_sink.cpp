@@ -4,23 +4,12 @@
 
 namespace foncal {
 
-namespace {
-
-// The day of a moment, from 1 January 1970.
-std::int32_t DayOf(std::int64_t moment_ms) {
-  const std::int64_t day = moment_ms >= 0 ? moment_ms / kMillisecondsPerDay
-                                          : (moment_ms - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
-  return static_cast<std::int32_t>(day);
-}
-
-}  // namespace
-
 PlanChoice RatePlanOf(const CallSink& sink, const AssembledCall& call) {
   if (sink.Rates == nullptr) {
     return {};
   }
   return ChoosePlan(*sink.Rates, call.Call.Name.View(), call.Call.Phone.View(), call.Call.HostMode,
-                    call.Facts.MomentKnown, DayOf(call.Facts.MomentMs));
+                    call.Facts.MomentKnown, DayOfMoment(call.Facts.MomentMs));
 }
 
 BookedCall BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,

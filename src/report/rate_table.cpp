@@ -114,7 +114,7 @@ std::vector<RateRow> RateRows(const RatePlans& plans, const RateTally& tally, st
       }
       RateRow& row = version[RowOf(plan, meaning.Kind, meaning.Band)];
       row.Units += count;
-      row.Cost += static_cast<double>(count) * KeyPrice(plans, key);
+      row.Cost += static_cast<double>(count) * plans.KeyPrices[key];
     }
     for (std::size_t i = 0; i < version.size(); ++i) {
       if (version[i].Units == 0) {
