@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "charging/rate_plans.h"
+
 namespace foncal {
 namespace {
 
@@ -154,6 +156,36 @@ TEST(CallAssembler, TheFactsOfTheListOfCalls) {
   EXPECT_EQ(call->Facts.OnlineDate, DateTextToPacked("14-03-95"));
   EXPECT_EQ(call->Facts.OnlineTime.View(), "20:06:21");
   EXPECT_EQ(call->Call.Seconds, 1832);
+}
+
+// The moment a rate plan charges a call from: its "Online" line's, the last one where the call ran into the
+// next (the time counted is that one's), or its "Elapsed Online" line's less its time online where it has
+// no "Online" line; none for a date that is no day.
+TEST(CallAssembler, TheMomentOfACall) {
+  static const LogLayout layout;
+  const auto moment = [](int year, unsigned month, unsigned day, unsigned seconds) {
+    return std::int64_t{DaysFromCivil(year, month, day)} * kMillisecondsPerDay + std::int64_t{seconds} * 1000;
+  };
+  CallNotes notes;
+  CallAssembler assembler = StartAssembling(layout, false, false, notes, true);
+  FeedLine(assembler, Marker::Online, "20:00:00  14-03-95  Online", 1);
+  FeedLine(assembler, Marker::ConnectedWith, "20:29:00  14-03-95  Connected With  : NEXT BBS", 2);
+  FeedLine(assembler, Marker::Online, "20:30:00  14-03-95  Online", 3);
+  const AssembledCall* cut =
+      FeedLine(assembler, Marker::ElapsedOnline, "20:40:00  14-03-95  Elapsed Online 00:10:00", 4);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_TRUE(cut->Facts.MomentKnown);
+  EXPECT_EQ(cut->Facts.MomentMs, moment(1995, 3, 14, 20 * 3600 + 30 * 60));
+  FeedLine(assembler, Marker::Online, "10:00:00  31-02-95  Online", 5);
+  const AssembledCall* no_day =
+      FeedLine(assembler, Marker::ElapsedOnline, "10:01:00  31-02-95  Elapsed Online 00:01:00", 6);
+  ASSERT_NE(no_day, nullptr);
+  EXPECT_FALSE(no_day->Facts.MomentKnown);
+  FeedLine(assembler, Marker::ElapsedOnline, "10:05:00  15-03-95  Elapsed Online 00:05:00", 7);
+  const AssembledCall* last = FinishLog(assembler, 7);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->Facts.MomentKnown);
+  EXPECT_EQ(last->Facts.MomentMs, moment(1995, 3, 15, 10 * 3600));
 }
 
 TEST(SpeedIndexOf, OnlyTheExactSpeedBeforeTheDash) {
