@@ -45,6 +45,7 @@ CallBooking ChargeRatedCall(BbsState& bbs, const TariffState& tariffs, const Cal
   CallBooking booking;
   booking.Slot = ChooseSlot(bbs, tariffs, current_call);
   booking.Units = units;
+  booking.Rated = true;
   AddRatedCall(bbs.BbsTable[booking.Slot], current_call.Seconds, units);
   return booking;
 }

@@ -17,6 +17,7 @@ namespace foncal {
 struct CallBooking {
   std::uint8_t Slot = kOthersSlot;
   std::uint64_t Units = 0;
+  bool Rated = false;  // a rate plan charged the units (ChargeRatedCall), not the slot's tariff
 };
 
 // Books a completed call: its name, phone, time online and whether it was taken in host mode.

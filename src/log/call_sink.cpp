@@ -12,45 +12,61 @@ PlanChoice RatePlanOf(const CallSink& sink, const AssembledCall& call) {
                     call.Facts.MomentKnown, DayOfMoment(call.Facts.MomentMs));
 }
 
-BookedCall BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
-                      const PlanChoice& choice) {
-  BookedCall booked;
+namespace {
+
+// A call by the tariff file's charging; inline, for it is what nearly every call of nearly every run takes.
+[[gnu::always_inline]] inline CallBooking BookByTariff(CallSink& sink, const CallRecord& call,
+                                                       MonthKey month) {
+  const CallBooking booking = ChargeCall(*sink.Bbs, *sink.Tariffs, call);
+  if (sink.Months != nullptr) {
+    AddCall(sink.Months->Figures[{month, booking.Slot}], call.Seconds, booking.Units);
+  }
+  return booking;
+}
+
+}  // namespace
+
+CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
+                       const PlanChoice& choice, RowPlan* row_plan) {
   if (choice.Why != Unrated::Rated) {
-    booked.Booking = ChargeCall(*sink.Bbs, *sink.Tariffs, call);
-    if (sink.Months != nullptr) {
-      AddCall(sink.Months->Figures[{month, booked.Booking.Slot}], call.Seconds, booked.Booking.Units);
-    }
-    return booked;
+    return BookByTariff(sink, call, month);
   }
   // By its rate plan: booked to its slot with the plan's units, counted under what priced them.
   const RatedCharge charge = ChargeByPlan(*sink.Rates, choice.Plan, moment_ms, call.Seconds);
-  booked.Booking = ChargeRatedCall(*sink.Bbs, *sink.Tariffs, call, charge.Units);
-  AddCharge(*sink.Rated, booked.Booking.Slot, charge);
+  const CallBooking booking = ChargeRatedCall(*sink.Bbs, *sink.Tariffs, call, charge.Units);
+  AddCharge(*sink.Rated, booking.Slot, charge);
   if (sink.Months != nullptr) {
-    AddRatedCall(sink.Months->Figures[{month, booked.Booking.Slot}], call.Seconds, charge.Units);
-    AddMonthCharge(*sink.Rated, month, booked.Booking.Slot, charge);
+    AddRatedCall(sink.Months->Figures[{month, booking.Slot}], call.Seconds, charge.Units);
+    AddMonthCharge(*sink.Rated, month, booking.Slot, charge);
   }
-  booked.Plan.Rated = true;
-  booked.Plan.Name = sink.Rates->Plans[choice.Plan].Name.View();
-  if (sink.Rows != nullptr) {
-    booked.Plan.Cost = ChargeCost(*sink.Rates, charge);
+  if (row_plan != nullptr) {
+    row_plan->Rated = true;
+    row_plan->Name = sink.Rates->Plans[choice.Plan].Name.View();
+    row_plan->Cost = ChargeCost(*sink.Rates, charge);
   }
-  return booked;
+  return booking;
 }
 
-BookedCall BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
+CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
-  const PlanChoice choice = RatePlanOf(sink, call);
-  if (sink.Rated != nullptr) {
-    NoteUnrated(*sink.Rated, choice.Why, line_number);
-  }
   const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
-  const BookedCall booked = BookChosen(sink, call.Call, month, call.Facts.MomentMs, choice);
-  if (sink.Rows != nullptr) {
-    WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booked.Booking.Slot], booked.Booking,
-                 sink.Rates != nullptr ? &booked.Plan : nullptr);
+  if (sink.Rates == nullptr) {
+    // The tariff file alone, as nearly every run: no more work a call than before there were rate plans.
+    const CallBooking booking = BookByTariff(sink, call.Call, month);
+    if (sink.Rows != nullptr) {
+      WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booking.Slot], booking);
+    }
+    return booking;
   }
-  return booked;
+  const PlanChoice choice = RatePlanOf(sink, call);
+  NoteUnrated(*sink.Rated, choice.Why, line_number);
+  RowPlan row_plan;
+  const CallBooking booking = BookChosen(sink, call.Call, month, call.Facts.MomentMs, choice,
+                                         sink.Rows != nullptr ? &row_plan : nullptr);
+  if (sink.Rows != nullptr) {
+    WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booking.Slot], booking, &row_plan);
+  }
+  return booking;
 }
 
 }  // namespace foncal

@@ -25,20 +25,15 @@ struct CallSink {
   RateTally* Rated = nullptr;        // with them, the units they charged
 };
 
-// Where a call was booked, and the rate plan that charged it, if one did.
-struct BookedCall {
-  CallBooking Booking;
-  RowPlan Plan;
-};
-
 // Counts and books the call that line `line_number` completed, charged by its rate plan where it has one
 // (and noting why not, where a plan would), and writes its row where the sink lists the calls.
-BookedCall BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number);
+CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number);
 
 // The parts of it, for a call booked later than it was read (piece_pass.h): the plan of a call, or why none;
-// and the booking of a call of that month, with that moment, by that choice, its speed counted already.
+// and the booking of a call of that month, with that moment, by that choice, its speed counted already
+// (the plan that charged it, for its row, into `row_plan` where one is given).
 PlanChoice RatePlanOf(const CallSink& sink, const AssembledCall& call);
-BookedCall BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
-                      const PlanChoice& choice);
+CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
+                       const PlanChoice& choice, RowPlan* row_plan = nullptr);
 
 }  // namespace foncal

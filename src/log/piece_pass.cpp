@@ -233,9 +233,8 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
         {call.Call.Name, call.Call.Phone, call.Call.Seconds, month, call.Facts.MomentMs, choice});
     return;
   }
-  const BookedCall booked = BookCall(sink, call, line_number);
-  piece.Calls.push_back(
-      {booked.Booking.Slot, booked.Plan.Rated, call.Call.Seconds, month, booked.Booking.Units});
+  const CallBooking booking = BookCall(sink, call, line_number);
+  piece.Calls.push_back({booking.Slot, booking.Rated, call.Call.Seconds, month, booking.Units});
 }
 
 // The worker's table once the log's is full: the same BBSes in the same slots, with their tariffs, and no
