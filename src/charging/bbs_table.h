@@ -28,9 +28,6 @@ struct CallFigures {
   std::uint64_t TimesCalled = 0;
   std::int64_t Seconds = 0;  // time online
   std::uint64_t Units = 0;   // telephone units charged, saturating at 2^64-1
-  // Of them, the calls and units a rate plan charged (--rates); the rest the tariff file did.
-  std::uint64_t RatedCalls = 0;
-  std::uint64_t RatedUnits = 0;
 
   friend bool operator==(const CallFigures&, const CallFigures&) = default;
 };
@@ -45,18 +42,28 @@ constexpr void Add(CallFigures& into, const CallFigures& more) {
   into.TimesCalled += more.TimesCalled;
   into.Seconds += more.Seconds;
   into.Units = SaturatingAdd(into.Units, more.Units);
-  into.RatedCalls += more.RatedCalls;
-  into.RatedUnits = SaturatingAdd(into.RatedUnits, more.RatedUnits);
 }
 
 // One call of `seconds` charged `units`.
 constexpr void AddCall(CallFigures& into, std::int64_t seconds, std::uint64_t units) {
-  Add(into, {1, seconds, units, 0, 0});
+  Add(into, {1, seconds, units});
 }
 
-// One call of `seconds` that a rate plan charged `units`.
-constexpr void AddRatedCall(CallFigures& into, std::int64_t seconds, std::uint64_t units) {
-  Add(into, {1, seconds, units, 1, units});
+// Figures that also count, of their calls and units, those a rate plan charged (--rates): a BBS's record
+// and a month's share of it, each with its RatedCalls and RatedUnits (in a BBS's record after its name,
+// which a look-up reads first, so that the name stays within the record's first cache line).
+template <class Figures>
+constexpr void AddRatedCall(Figures& into, std::int64_t seconds, std::uint64_t units) {
+  AddCall(into, seconds, units);
+  into.RatedCalls += 1;
+  into.RatedUnits = SaturatingAdd(into.RatedUnits, units);
+}
+
+template <class Figures>
+constexpr void AddWithRated(Figures& into, const Figures& more) {
+  Add(into, more);
+  into.RatedCalls += more.RatedCalls;
+  into.RatedUnits = SaturatingAdd(into.RatedUnits, more.RatedUnits);
 }
 
 // A BBS: its figures (every call booked here), its name and phone as first met, and its tariff.
@@ -66,6 +73,9 @@ struct BbsRecord : CallFigures {
   double Cost = 0;    // tariff: price of one charge
   double Period = 0;  // tariff: minutes per charging period
   std::uint8_t UnitsPerCharge = 1;
+  // Of its calls and units, those a rate plan charged (--rates); the rest the tariff did.
+  std::uint64_t RatedCalls = 0;
+  std::uint64_t RatedUnits = 0;
   double RatedCost = 0;   // what its RatedUnits cost, priced once after the pass
   std::uint8_t Slot = 0;  // its place in the table, which a sorted copy keeps
 

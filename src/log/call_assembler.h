@@ -86,14 +86,15 @@ struct CallFacts {
   bool OnlineDated = false;  // the "Online" line was read and carried a date
   PackedDate OnlineDate = 0;
   FixedText<10>
-      OnlineTime;      // the time of the "Online" line, HH:MM:SS of a 24-hour clock whatever the picture
-  LineText SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
+      OnlineTime;  // the time of the "Online" line, HH:MM:SS of a 24-hour clock whatever the picture
   // The moment its time online began, for a rate plan: the "Online" line of the time it counts (the last
   // one of a call that ran into the next), or its "Elapsed Online" line's less its seconds where it has no
   // "Online" line; milliseconds from 1 January 1970, known when the line's date is a day of the calendar
-  // and its time a time of day.
+  // and its time a time of day. With GatherMoment only: every call that completes has had it written, by
+  // its "Online" line or by the end of the log.
   bool MomentKnown = false;
   std::int64_t MomentMs = 0;
+  LineText SpeedText;  // the "++ Comm Speed   :" value up to its first "-"
 };
 
 // A call, as it is gathered and as it is handed on when complete.
@@ -263,7 +264,6 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
   call.SpeedIndex = 0;
   call.Facts.OnlineDated = false;
   call.Facts.SpeedText.Assign({});
-  call.Facts.MomentKnown = false;
 }
 
 // A field line of the stretch before "Online": its value, from 18 columns after the text column.

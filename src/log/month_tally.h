@@ -26,6 +26,8 @@ constexpr MonthKey MonthOf(PackedDate date) {
 }
 
 struct MonthFigures : CallFigures {
+  std::uint64_t RatedCalls = 0;  // of them, what rate plans charged (--rates)
+  std::uint64_t RatedUnits = 0;
   double RatedCost = 0;  // what its RatedUnits cost, priced once after the pass
 
   friend bool operator==(const MonthFigures&, const MonthFigures&) = default;
@@ -44,7 +46,7 @@ template <class SlotOf>
 void MergeMonths(MonthTally& into, const MonthTally& more, SlotOf slot_of) {
   for (const auto& [key, figures] : more.Figures) {
     if (const std::optional<std::uint8_t> slot = slot_of(key.second)) {
-      Add(into.Figures[{key.first, *slot}], figures);
+      AddWithRated(into.Figures[{key.first, *slot}], figures);
     }
   }
 }

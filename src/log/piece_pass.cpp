@@ -244,6 +244,7 @@ void SeedFromFullTable(BbsState& bbs, const BbsState& full) {
   bbs = full;
   for (BbsRecord& record : bbs.BbsTable) {
     static_cast<CallFigures&>(record) = {};
+    record.RatedCalls = record.RatedUnits = 0;
   }
 }
 
@@ -431,7 +432,7 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
   const SlotMap map = MapSlots(result.Bbs, piece);
   for (std::size_t slot = 0; slot <= piece.Bbs.BbsCount; ++slot) {
     if (!map.Spilled[slot]) {
-      Add(result.Bbs.BbsTable[map.To[slot]], piece.Bbs.BbsTable[slot]);
+      AddWithRated(result.Bbs.BbsTable[map.To[slot]], piece.Bbs.BbsTable[slot]);
     }
   }
   MergeMonths(result.Months, piece.Months, [&map](std::uint8_t slot) -> std::optional<std::uint8_t> {

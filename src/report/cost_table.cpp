@@ -26,15 +26,8 @@ std::string Figures(double cost, std::int64_t seconds, std::uint64_t times_calle
 
 }  // namespace
 
-double FiguresCost(const CallFigures& figures, double rated_cost, const BbsRecord& tariff) {
-  if (figures.RatedCalls == 0) {
-    return UnitsCost(figures.Units, tariff.Cost, tariff.UnitsPerCharge);
-  }
-  return UnitsCost(figures.Units - figures.RatedUnits, tariff.Cost, tariff.UnitsPerCharge) + rated_cost;
-}
-
 double LineCost(const BbsRecord& record) {
-  return FiguresCost(record, record.RatedCost, record);
+  return FiguresCost(record, record);
 }
 
 std::string BbsLine(const BbsRecord& record, const ReportSettings& settings) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "charging/bbs_table.h"
+#include "charging/charging.h"
 #include "charging/rate_plans.h"
 #include "log/month_tally.h"
 #include "log/period_filter.h"
@@ -35,7 +36,14 @@ struct ReportSettings {
 
 // What figures of a BBS cost: the units the tariff file charged priced at its Cost per UnitsPerCharge
 // units, and those rate plans charged at what they cost (`rated_cost`).
-double FiguresCost(const CallFigures& figures, double rated_cost, const BbsRecord& tariff);
+template <class Figures>
+double FiguresCost(const Figures& figures, const BbsRecord& tariff) {
+  if (figures.RatedCalls == 0) {
+    return UnitsCost(figures.Units, tariff.Cost, tariff.UnitsPerCharge);
+  }
+  return UnitsCost(figures.Units - figures.RatedUnits, tariff.Cost, tariff.UnitsPerCharge) +
+         figures.RatedCost;
+}
 
 // The cost of a BBS line.
 double LineCost(const BbsRecord& record);

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kMonthHeader = " Month                        Cust      Online    Times Unit.";
 
 void AddFigures(ReportTotals& totals, const MonthFigures& figures, const BbsRecord& slot) {
-  totals.Money += FiguresCost(figures, figures.RatedCost, slot);
+  totals.Money += FiguresCost(figures, slot);
   Add(totals, figures);
   ++totals.BbsLines;
 }
