@@ -9,9 +9,11 @@ namespace {
 
 constexpr std::uint64_t kMaxCallUnits = std::numeric_limits<std::int64_t>::max();  // 2^63 - 1
 
-// The slot the call is booked to, created when its BBS is new. A name that finds the table full is booked
-// to "Others", like a call without a name, so that its time and its call still count.
-std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const CallRecord& call) {
+}  // namespace
+
+// A name that finds the table full is booked to "Others", like a call without a name, so that its time and
+// its call still count.
+std::uint8_t SlotOfCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& call) {
   if (call.HostMode) {
     return kHostModeSlot;
   }
@@ -29,25 +31,18 @@ std::uint8_t ChooseSlot(BbsState& bbs, const TariffState& tariffs, const CallRec
   return AddBbs(bbs, call, ResolveTariff(tariffs, call.Name.View()));
 }
 
-}  // namespace
-
 CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call) {
   CallBooking booking;
-  booking.Slot = ChooseSlot(bbs, tariffs, current_call);
+  booking.Slot = SlotOfCall(bbs, tariffs, current_call);
   BbsRecord& slot = bbs.BbsTable[booking.Slot];
   booking.Units = ChargeUnits(current_call.Seconds, slot.Period, slot.Cost, slot.UnitsPerCharge);
   AddCall(slot, current_call.Seconds, booking.Units);
   return booking;
 }
 
-CallBooking ChargeRatedCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call,
-                            std::uint64_t units) {
-  CallBooking booking;
-  booking.Slot = ChooseSlot(bbs, tariffs, current_call);
-  booking.Units = units;
-  booking.Rated = true;
-  AddRatedCall(bbs.BbsTable[booking.Slot], current_call.Seconds, units);
-  return booking;
+CallBooking ChargeRatedCall(BbsState& bbs, std::uint8_t slot, std::int32_t seconds, std::uint64_t units) {
+  AddRatedCall(bbs.BbsTable[slot], seconds, units);
+  return {slot, units, true};
 }
 
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge) {

@@ -23,9 +23,12 @@ struct CallBooking {
 // Books a completed call: its name, phone, time online and whether it was taken in host mode.
 CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
 
-// Books a completed call that a rate plan charged `units` (rate_plans.h) to the slot ChargeCall would take.
-CallBooking ChargeRatedCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call,
-                            std::uint64_t units);
+// The slot ChargeCall books a call to, created when its BBS is new; a name that finds the table full gets
+// "Others".
+std::uint8_t SlotOfCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
+
+// Books a completed call that a rate plan charged `units` (rate_plans.h) to its slot (SlotOfCall).
+CallBooking ChargeRatedCall(BbsState& bbs, std::uint8_t slot, std::int32_t seconds, std::uint64_t units);
 
 // What the units cost: units x price of a charge / units per charge (a tariff of 0 units per charge prices
 // every unit as a whole charge).

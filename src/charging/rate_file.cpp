@@ -222,6 +222,13 @@ void FindSegments(const RateFileReader& reader, RatePlan& plan) {
       day.Segments[day.Count++] = {static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(minute + 1),
                                    band};
     }
+    std::uint8_t segment = 0;
+    for (unsigned hour = 0; hour < 24; ++hour) {
+      while (day.Segments[segment].To <= hour * 60) {
+        ++segment;
+      }
+      day.AtHour[hour] = segment;
+    }
   }
 }
 

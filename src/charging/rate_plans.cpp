@@ -90,8 +90,10 @@ std::int32_t DaysFromCivil(int year, unsigned month, unsigned day) {
 }
 
 unsigned WeekdayOf(std::int32_t days) {
-  // 1 January 1970 was a Thursday (3, counted from Monday).
-  return static_cast<unsigned>(((days % 7) + 7 + 3) % 7);
+  // 1 January 1970 was a Thursday (3, counted from Monday). Shifted by a multiple of 7 that makes every
+  // day count positive, one unsigned remainder: a call asks it for each day it meets.
+  constexpr std::int64_t kShift = std::int64_t{7} << 31;
+  return static_cast<unsigned>(static_cast<std::uint64_t>(std::int64_t{days} + 3 + kShift) % 7);
 }
 
 std::int32_t EasterSunday(int year) {
@@ -162,9 +164,11 @@ RateKey KeyMeaning(const RatePlans& plans, std::uint32_t key) {
 }
 
 std::int32_t DayOfMoment(std::int64_t moment_ms) {
-  const std::int64_t day = moment_ms >= 0 ? moment_ms / kMillisecondsPerDay
-                                          : (moment_ms - kMillisecondsPerDay + 1) / kMillisecondsPerDay;
-  return static_cast<std::int32_t>(day);
+  // Rounded down, before 1970 too; after it (nearly every call) an unsigned division, the cheaper.
+  if (moment_ms >= 0) {
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(moment_ms) / kMillisecondsPerDay);
+  }
+  return static_cast<std::int32_t>((moment_ms - kMillisecondsPerDay + 1) / kMillisecondsPerDay);
 }
 
 double PriceOfKey(const RatePlans& plans, std::uint32_t key) {
@@ -212,7 +216,12 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
     if (count > 0) {
       for (const std::uint8_t rule : plans.NumbersByDigit[static_cast<std::size_t>(digits[0] - '0')]) {
         const std::string_view prefix = plans.Numbers[rule].Digits.View();
-        if (prefix.size() <= count && std::equal(prefix.begin(), prefix.end(), digits.begin())) {
+        // Compared here, not by memcmp: a prefix is a digit or a few.
+        std::size_t same = 0;
+        while (same < prefix.size() && same < count && prefix[same] == digits[same]) {
+          ++same;
+        }
+        if (same == prefix.size()) {
           plan = plans.Numbers[rule].Plan;
           break;
         }
@@ -234,22 +243,28 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
   return {Unrated::NotValid, 0};
 }
 
-RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::int64_t moment_ms,
-                         std::int32_t seconds) {
-  RatedCharge charge;
-  const RatePlan& plan = plans.Plans[plan_index];
-  Count(charge, RateKeyOf(plan, UnitKind::Calls, 0), 1);
+namespace {
+
+// The metering of one call by a plan version: each count of units handed to `count(key, units)` as it is
+// found, and all of the call's units returned. One body for a call's own counts (ChargeByPlan) and for a
+// slot's (ChargeIntoCounts), so that the two cannot meter a call apart.
+template <class CountUnits>
+[[gnu::always_inline]] inline std::uint64_t MeterCall(const RatePlans& plans, const RatePlan& plan,
+                                                      std::int64_t moment_ms, std::int32_t seconds,
+                                                      CountUnits&& count) {
+  count(RateKeyOf(plan, UnitKind::Calls, 0), 1);
   if (seconds <= 0) {
-    return charge;  // a call of no time costs nothing, as under a tariff line
+    return 0;  // a call of no time costs nothing, as under a tariff line
   }
   const std::int64_t end = moment_ms + std::int64_t{seconds} * 1000;
   DayCursor cursor;
   cursor.Plans = &plans;
   cursor.Plan = &plan;
   EnterDay(cursor, DayOfMoment(moment_ms));
+  cursor.Segment = cursor.Segments->AtHour[(moment_ms - cursor.DayStart) / (60 * 60 * 1000)];
   const BandAtMoment first = BandAt(cursor, moment_ms);
   if (plan.ConnectUnits > 0) {
-    Count(charge, RateKeyOf(plan, UnitKind::Connect, plan.ConnectPriced ? OwnPrice(plan) : first.Band),
+    count(RateKeyOf(plan, UnitKind::Connect, plan.ConnectPriced ? OwnPrice(plan) : first.Band),
           plan.ConnectUnits);
   }
   std::uint64_t units = plan.ConnectUnits;
@@ -264,18 +279,33 @@ RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::i
     }
     const std::int64_t length = plan.Bands[at.Band].UnitMilliseconds;
     const std::int64_t stop = std::min(end, at.Until);
-    const std::int64_t count = (stop - next + length - 1) / length;
-    assert(count > 0);
-    Count(charge, RateKeyOf(plan, UnitKind::Band, at.Band), static_cast<std::uint64_t>(count));
-    units += static_cast<std::uint64_t>(count);
-    next += count * length;
+    const std::int64_t stretch = (stop - next + length - 1) / length;
+    assert(stretch > 0);
+    count(RateKeyOf(plan, UnitKind::Band, at.Band), static_cast<std::uint64_t>(stretch));
+    units += static_cast<std::uint64_t>(stretch);
+    next += stretch * length;
   }
   if (units < plan.MinimumUnits) {
-    Count(charge, RateKeyOf(plan, UnitKind::Minimum, first.Band), plan.MinimumUnits - units);
+    count(RateKeyOf(plan, UnitKind::Minimum, first.Band), plan.MinimumUnits - units);
     units = plan.MinimumUnits;
   }
-  charge.Units = units;
+  return units;
+}
+
+}  // namespace
+
+RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan_index, std::int64_t moment_ms,
+                         std::int32_t seconds) {
+  RatedCharge charge;
+  charge.Units = MeterCall(plans, plans.Plans[plan_index], moment_ms, seconds,
+                           [&charge](std::uint32_t key, std::uint64_t units) { Count(charge, key, units); });
   return charge;
+}
+
+std::uint64_t ChargeIntoCounts(const RatePlans& plans, std::uint8_t plan_index, std::int64_t moment_ms,
+                               std::int32_t seconds, std::uint64_t* counts) {
+  return MeterCall(plans, plans.Plans[plan_index], moment_ms, seconds,
+                   [counts](std::uint32_t key, std::uint64_t units) { counts[key] += units; });
 }
 
 double ChargeCost(const RatePlans& plans, const RatedCharge& charge) {
@@ -294,7 +324,7 @@ void StartRateTally(RateTally& tally, const RatePlans& plans, std::size_t slots)
 }
 
 void AddCharge(RateTally& tally, std::uint8_t slot, const RatedCharge& charge) {
-  std::uint64_t* counts = tally.Counts.data() + std::size_t{slot} * tally.KeyCount;
+  std::uint64_t* counts = CountsOfSlot(tally, slot);
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
     counts[charge.Counts[i].Key] += charge.Counts[i].Units;
   }

@@ -75,6 +75,8 @@ struct BandSegment {
 struct DaySegments {
   std::array<BandSegment, kMostSegments> Segments{};
   std::uint8_t Count = 0;
+  // The segment that holds the first minute of each hour: a call's first moment looks from there.
+  std::array<std::uint8_t, 24> AtHour{};
 };
 
 // One version of a plan: its days of validity, prices, and bands.
@@ -205,6 +207,10 @@ struct RatedCharge {
 };
 RatedCharge ChargeByPlan(const RatePlans& plans, std::uint8_t plan, std::int64_t moment_ms,
                          std::int32_t seconds);
+// The same counts added straight to `counts` (a slot's, CountsOfSlot), as the pass books nearly every call;
+// it returns the call's units.
+std::uint64_t ChargeIntoCounts(const RatePlans& plans, std::uint8_t plan, std::int64_t moment_ms,
+                               std::int32_t seconds, std::uint64_t* counts);
 // The day of a moment, from 1 January 1970.
 std::int32_t DayOfMoment(std::int64_t moment_ms);
 
@@ -232,6 +238,9 @@ struct RateTally {
 
 // An empty tally for the plans (none without them).
 void StartRateTally(RateTally& tally, const RatePlans& plans, std::size_t slots);
+inline std::uint64_t* CountsOfSlot(RateTally& tally, std::uint8_t slot) {
+  return tally.Counts.data() + std::size_t{slot} * tally.KeyCount;
+}
 void AddCharge(RateTally& tally, std::uint8_t slot, const RatedCharge& charge);
 void AddMonthCharge(RateTally& tally, std::uint32_t month, std::uint8_t slot, const RatedCharge& charge);
 void NoteUnrated(RateTally& tally, Unrated why, std::uint64_t line);

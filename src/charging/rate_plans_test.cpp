@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "charging/charging.h"
 #include "charging/rate_file.h"
@@ -171,8 +173,20 @@ TEST(RatePlans, EasterAndTheDays) {
   EXPECT_EQ(easter(1996), "7-4");
   EXPECT_EQ(easter(2000), "23-4");
   EXPECT_EQ(easter(2038), "25-4");
-  EXPECT_EQ(WeekdayOf(DaysFromCivil(1996, 1, 1)), 0u);  // a Monday
-  EXPECT_EQ(WeekdayOf(DaysFromCivil(1970, 1, 1)), 3u);  // a Thursday
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1996, 1, 1)), 0u);    // a Monday
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1970, 1, 1)), 3u);    // a Thursday
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1969, 12, 28)), 6u);  // a Sunday, before the days count from
+  EXPECT_EQ(WeekdayOf(DaysFromCivil(1900, 1, 1)), 0u);    // a Monday
+  EXPECT_EQ(WeekdayOf(INT32_MIN), WeekdayOf(INT32_MIN + 7));
+  // A moment's day rounds down on both sides of 1 January 1970.
+  for (const auto& [moment, day] : {std::pair<std::int64_t, std::int32_t>{0, 0},
+                                    {kMillisecondsPerDay - 1, 0},
+                                    {kMillisecondsPerDay, 1},
+                                    {-1, -1},
+                                    {-kMillisecondsPerDay, -1},
+                                    {-kMillisecondsPerDay - 1, -2}}) {
+    EXPECT_EQ(DayOfMoment(moment), day) << moment;
+  }
   const auto plans = Plans(std::string(kGermany));
   EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(1996, 4, 8)));  // Easter Monday
   EXPECT_TRUE(IsHoliday(*plans, DaysFromCivil(2001, 12, 25)));

@@ -31,20 +31,27 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
   if (choice.Why != Unrated::Rated) {
     return BookByTariff(sink, call, month);
   }
-  // By its rate plan: booked to its slot with the plan's units, counted under what priced them.
-  const RatedCharge charge = ChargeByPlan(*sink.Rates, choice.Plan, moment_ms, call.Seconds);
-  const CallBooking booking = ChargeRatedCall(*sink.Bbs, *sink.Tariffs, call, charge.Units);
-  AddCharge(*sink.Rated, booking.Slot, charge);
+  // By its rate plan: booked to its slot with the plan's units, counted under what priced them; straight into
+  // the slot's counts, unless the month or the row wants the call's own.
+  const RatePlans& rates = *sink.Rates;
+  const std::uint8_t slot = SlotOfCall(*sink.Bbs, *sink.Tariffs, call);
+  if (sink.Months == nullptr && row_plan == nullptr) {
+    const std::uint64_t units =
+        ChargeIntoCounts(rates, choice.Plan, moment_ms, call.Seconds, CountsOfSlot(*sink.Rated, slot));
+    return ChargeRatedCall(*sink.Bbs, slot, call.Seconds, units);
+  }
+  const RatedCharge charge = ChargeByPlan(rates, choice.Plan, moment_ms, call.Seconds);
+  AddCharge(*sink.Rated, slot, charge);
   if (sink.Months != nullptr) {
-    AddRatedCall(sink.Months->Figures[{month, booking.Slot}], call.Seconds, charge.Units);
-    AddMonthCharge(*sink.Rated, month, booking.Slot, charge);
+    AddRatedCall(sink.Months->Figures[{month, slot}], call.Seconds, charge.Units);
+    AddMonthCharge(*sink.Rated, month, slot, charge);
   }
   if (row_plan != nullptr) {
     row_plan->Rated = true;
-    row_plan->Name = sink.Rates->Plans[choice.Plan].Name.View();
-    row_plan->Cost = ChargeCost(*sink.Rates, charge);
+    row_plan->Name = rates.Plans[choice.Plan].Name.View();
+    row_plan->Cost = ChargeCost(rates, charge);
   }
-  return booking;
+  return ChargeRatedCall(*sink.Bbs, slot, call.Seconds, charge.Units);
 }
 
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
