@@ -459,6 +459,36 @@ struct PlanReference {
   std::uint32_t Line = 0;
 };
 
+// The table of leading digits: for each start of a number, the plan its longest matching line gives, unless
+// a line longer than the table looks begins with it.
+void FindLeadingDigits(RatePlans& plans) {
+  plans.LeadingDigits = plans.LongestPrefix > 1 ? 2 : 1;
+  const std::size_t starts = plans.LeadingDigits == 1 ? 10 : 100;
+  for (std::size_t start = 0; start < starts; ++start) {
+    char lead[2];
+    if (plans.LeadingDigits == 1) {
+      lead[0] = static_cast<char>('0' + start);
+    } else {
+      lead[0] = static_cast<char>('0' + start / 10);
+      lead[1] = static_cast<char>('0' + start % 10);
+    }
+    const std::string_view leading(lead, plans.LeadingDigits);
+    std::uint8_t plan = kNoNumberPlan;
+    for (const std::uint8_t rule : plans.NumbersByDigit[static_cast<std::size_t>(lead[0] - '0')]) {
+      const std::string_view prefix = plans.Numbers[rule].Digits.View();
+      if (prefix.size() > leading.size() && prefix.starts_with(leading)) {
+        plan = kLookFurther;  // the longest first: this is met before any line it outdoes
+        break;
+      }
+      if (prefix.size() <= leading.size() && leading.starts_with(prefix)) {
+        plan = plans.Numbers[rule].Plan;
+        break;
+      }
+    }
+    plans.PlanByLeadingDigits[start] = plan;
+  }
+}
+
 // After the file: every plan has its unit price, its bands hold every minute, no two versions of a plan
 // overlap, and every plan named exists.
 void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vector<PlanReference>& numbers,
@@ -521,6 +551,7 @@ void CheckPlans(const RateFileReader& reader, RatePlans& plans, const std::vecto
   for (std::uint8_t i = 0; i < plans.BbsCount; ++i) {
     plans.Bbses[i].Plan = resolve(bbses[i]);
   }
+  FindLeadingDigits(plans);
 }
 
 }  // namespace

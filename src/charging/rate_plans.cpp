@@ -204,24 +204,33 @@ PlanChoice ChoosePlan(const RatePlans& plans, std::string_view name, std::string
     }
   }
   if (plan == kMostPlanVersions && plans.NumberCount > 0) {
-    // The number's digits alone: "1-414-789-4210" is 14147894210. The longest prefix wins.
-    // Without a branch on each character (the dashes of a number fall anywhere), and no more digits than
-    // the longest prefix has.
+    // The number's digits alone: "1-414-789-4210" is 14147894210. The longest prefix wins. Without a branch
+    // on each character (the dashes of a number fall anywhere): first as many digits as the table of
+    // leading digits asks, which mostly decides; then no more than the longest prefix has.
     std::array<char, kPhoneDigits + 1> digits;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < phone.size() && count < plans.LongestPrefix; ++i) {
-      digits[count] = phone[i];
-      count += IsDigit(phone[i]) ? 1 : 0;
+    std::size_t i = 0;
+    const auto read_digits = [&](std::size_t wanted) {
+      for (; i < phone.size() && count < wanted; ++i) {
+        digits[count] = phone[i];
+        count += IsDigit(phone[i]) ? 1 : 0;
+      }
+    };
+    read_digits(plans.LeadingDigits);
+    std::uint8_t leading = kLookFurther;
+    if (count == plans.LeadingDigits) {
+      const std::size_t start = count == 1
+                                    ? static_cast<std::size_t>(digits[0] - '0')
+                                    : static_cast<std::size_t>((digits[0] - '0') * 10 + digits[1] - '0');
+      leading = plans.PlanByLeadingDigits[start];
     }
-    if (count > 0) {
+    if (leading != kLookFurther) {
+      plan = leading;  // kNoNumberPlan is kMostPlanVersions: no plan
+    } else if (count > 0) {
+      read_digits(plans.LongestPrefix);
       for (const std::uint8_t rule : plans.NumbersByDigit[static_cast<std::size_t>(digits[0] - '0')]) {
         const std::string_view prefix = plans.Numbers[rule].Digits.View();
-        // Compared here, not by memcmp: a prefix is a digit or a few.
-        std::size_t same = 0;
-        while (same < prefix.size() && same < count && prefix[same] == digits[same]) {
-          ++same;
-        }
-        if (same == prefix.size()) {
+        if (prefix.size() <= count && std::equal(prefix.begin(), prefix.end(), digits.begin())) {
           plan = plans.Numbers[rule].Plan;
           break;
         }

@@ -52,6 +52,8 @@ constexpr std::int64_t kMillisecondsPerDay = 24LL * 60 * 60 * 1000;
 constexpr std::int32_t kFirstHolidayDay = 3287;       // 1 January 1979, from 1 January 1970
 constexpr std::int32_t kHolidayDayCount = 102 * 366;  // to the end of 2080 and a little more
 constexpr std::size_t kHolidayWords = (kHolidayDayCount + 63) / 64;
+constexpr std::uint8_t kNoNumberPlan = kMostPlanVersions;  // in PlanByLeadingDigits
+constexpr std::uint8_t kLookFurther = 255;
 
 // The days a band holds: a bit for each of Monday (bit 0) to Sunday, and bit 7 for a holiday.
 using DayBits = std::uint8_t;
@@ -138,6 +140,11 @@ struct RatePlans {
   // its number's first digit alone.
   std::array<std::vector<std::uint8_t>, 10> NumbersByDigit;
   std::uint8_t LongestPrefix = 0;  // of the NUMBER lines: no more of a number's digits is looked at
+  // The plan of a number by its first LeadingDigits digits (1, or 2 where a prefix is longer), worked out
+  // once: where no longer prefix begins with them, the longest line that holds them decides, and a call
+  // reads no further (kNoNumberPlan where none holds them); kLookFurther where a longer one begins so.
+  std::uint8_t LeadingDigits = 1;
+  std::array<std::uint8_t, 100> PlanByLeadingDigits{};
   // The holidays of 1979 to 2080 as a bit a day from kFirstHolidayDay, worked out once when the file is read:
   // a call asks for the day of its moment, and of each band change.
   std::array<std::uint64_t, kHolidayWords> HolidayDays{};

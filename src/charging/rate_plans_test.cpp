@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "charging/charging.h"
 #include "charging/rate_file.h"
@@ -162,6 +163,50 @@ TEST(RatePlans, WhichPlanACallTakes) {
   const auto dated =
       Plans("PLAN P\nVALID 01-01-1990 31-12-1990\nUNIT 1\nBAND * 00:00-24:00 60\nNUMBER 1 P\n");
   EXPECT_EQ(ChoosePlan(*dated, "X", "1", false, true, day(1991, 1, 1)).Why, Unrated::NotValid);
+}
+
+// Prefixes of one to four digits that outdo one another, one and two digits long numbers among the dialled:
+// the plan is always that of the longest prefix of the number's digits, as a walk over the lines finds it.
+TEST(RatePlans, TheLongestPrefixByTheLeadingDigits) {
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"0", "DE"},       {"01", "NIGHT"}, {"0123", "SHORT"}, {"5", "FR-97"},
+      {"55", "ES-PROV"}, {"7", "NIGHT"},  {"789", "DE"}};
+  for (const bool one_digit_only : {false, true}) {
+    std::string text(kGermany);
+    for (const auto& [digits, plan] : lines) {
+      if (!one_digit_only || digits.size() == 1) {
+        text += "NUMBER " + digits + " " + plan + "\n";
+      }
+    }
+    const auto plans = Plans(text);
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+      std::string phone;
+      const int length = static_cast<int>(random() % 6);
+      for (int i = 0; i < length; ++i) {
+        phone += random() % 4 == 0 ? '-' : static_cast<char>('0' + random() % 10);
+      }
+      std::string digits;
+      for (const char c : phone) {
+        if (c != '-') {
+          digits += c;
+        }
+      }
+      std::string expected;
+      std::size_t longest = 0;
+      for (const auto& [prefix, plan] : lines) {
+        if ((!one_digit_only || prefix.size() == 1) && digits.starts_with(prefix) &&
+            prefix.size() > longest) {
+          expected = plan;
+          longest = prefix.size();
+        }
+      }
+      const PlanChoice choice = ChoosePlan(*plans, "X", phone, false, true, DaysFromCivil(1996, 1, 2));
+      const std::string found =
+          choice.Why == Unrated::Rated ? std::string(plans->Plans[choice.Plan].Name.View()) : std::string();
+      ASSERT_EQ(found, expected) << phone;
+    }
+  }
 }
 
 TEST(RatePlans, EasterAndTheDays) {
