@@ -40,11 +40,6 @@ CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallReco
   return booking;
 }
 
-CallBooking ChargeRatedCall(BbsState& bbs, std::uint8_t slot, std::int32_t seconds, std::uint64_t units) {
-  AddRatedCall(bbs.BbsTable[slot], seconds, units);
-  return {slot, units, true};
-}
-
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge) {
   if (period > 0) {
     // Every started period is one charge: a call that ends exactly at the end of a period is not charged a

@@ -28,7 +28,11 @@ CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallReco
 std::uint8_t SlotOfCall(BbsState& bbs, const TariffState& tariffs, const CallRecord& current_call);
 
 // Books a completed call that a rate plan charged `units` (rate_plans.h) to its slot (SlotOfCall).
-CallBooking ChargeRatedCall(BbsState& bbs, std::uint8_t slot, std::int32_t seconds, std::uint64_t units);
+inline CallBooking ChargeRatedCall(BbsState& bbs, std::uint8_t slot, std::int32_t seconds,
+                                   std::uint64_t units) {
+  AddRatedCall(bbs.BbsTable[slot], seconds, units);
+  return {slot, units, true};
+}
 
 // What the units cost: units x price of a charge / units per charge (a tariff of 0 units per charge prices
 // every unit as a whole charge).

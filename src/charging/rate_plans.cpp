@@ -23,7 +23,7 @@ struct DayCursor {
   std::uint8_t Segment = 0;
 };
 
-void EnterDay(DayCursor& cursor, std::int32_t day) {
+[[gnu::always_inline]] inline void EnterDay(DayCursor& cursor, std::int32_t day) {
   cursor.Day = day;
   cursor.DayStart = std::int64_t{day} * kMillisecondsPerDay;
   const unsigned kind =
@@ -38,12 +38,14 @@ struct BandAtMoment {
   std::int64_t Until = 0;
 };
 
-BandAtMoment BandAt(DayCursor& cursor, std::int64_t moment) {
+// Inline, as the day's start and segment stay in registers: a call asks it once, or once a band change.
+[[gnu::always_inline]] inline BandAtMoment BandAt(DayCursor& cursor, std::int64_t moment) {
   while (moment >= cursor.DayStart + kMillisecondsPerDay) {
     EnterDay(cursor, cursor.Day + 1);
   }
   assert(moment >= cursor.DayStart);
-  const auto minute = static_cast<std::uint16_t>((moment - cursor.DayStart) / 60000);
+  // The milliseconds of a day fit 32 bits, and their unsigned division is the cheaper.
+  const std::uint32_t minute = static_cast<std::uint32_t>(moment - cursor.DayStart) / 60000u;
   while (cursor.Segments->Segments[cursor.Segment].To <= minute) {
     ++cursor.Segment;  // the segments of a day cover it (FindSegments made sure of it)
     assert(cursor.Segment < cursor.Segments->Count);
@@ -270,7 +272,8 @@ template <class CountUnits>
   cursor.Plans = &plans;
   cursor.Plan = &plan;
   EnterDay(cursor, DayOfMoment(moment_ms));
-  cursor.Segment = cursor.Segments->AtHour[(moment_ms - cursor.DayStart) / (60 * 60 * 1000)];
+  cursor.Segment =
+      cursor.Segments->AtHour[static_cast<std::uint32_t>(moment_ms - cursor.DayStart) / 3600000u];
   const BandAtMoment first = BandAt(cursor, moment_ms);
   if (plan.ConnectUnits > 0) {
     count(RateKeyOf(plan, UnitKind::Connect, plan.ConnectPriced ? OwnPrice(plan) : first.Band),
@@ -344,17 +347,6 @@ void AddMonthCharge(RateTally& tally, std::uint32_t month, std::uint8_t slot, co
   counts.resize(tally.KeyCount);
   for (std::uint8_t i = 0; i < charge.CountCount; ++i) {
     counts[charge.Counts[i].Key] += charge.Counts[i].Units;
-  }
-}
-
-void NoteUnrated(RateTally& tally, Unrated why, std::uint64_t line) {
-  UnratedNote* note = why == Unrated::HostMode   ? &tally.HostMode
-                      : why == Unrated::NoMoment ? &tally.NoMoment
-                      : why == Unrated::NotValid ? &tally.NotValid
-                                                 : nullptr;
-  if (note != nullptr) {
-    note->FirstLine = note->Count == 0 ? line : note->FirstLine;
-    ++note->Count;
   }
 }
 

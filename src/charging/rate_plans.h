@@ -250,7 +250,17 @@ inline std::uint64_t* CountsOfSlot(RateTally& tally, std::uint8_t slot) {
 }
 void AddCharge(RateTally& tally, std::uint8_t slot, const RatedCharge& charge);
 void AddMonthCharge(RateTally& tally, std::uint32_t month, std::uint8_t slot, const RatedCharge& charge);
-void NoteUnrated(RateTally& tally, Unrated why, std::uint64_t line);
+// Inline: every call of a run with plans passes here, and nearly none has a word said of it.
+inline void NoteUnrated(RateTally& tally, Unrated why, std::uint64_t line) {
+  UnratedNote* note = why == Unrated::HostMode   ? &tally.HostMode
+                      : why == Unrated::NoMoment ? &tally.NoMoment
+                      : why == Unrated::NotValid ? &tally.NotValid
+                                                 : nullptr;
+  if (note != nullptr) {
+    note->FirstLine = note->Count == 0 ? line : note->FirstLine;
+    ++note->Count;
+  }
+}
 // The notes of a later part of the log, whose lines count from 1 after `by`.
 void MergeUnrated(RateTally& into, const RateTally& later, std::uint64_t by);
 

@@ -1,5 +1,6 @@
 #include "log/call_assembler.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -103,6 +104,20 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
   Add(assembler.Notes->UnendedSessions, {assembler.SessionLine, line_number});
 }
 
+namespace {
+
+std::int32_t DaysOfDate(const std::optional<PackedDate>& date) {
+  if (!date) {
+    return -1;
+  }
+  const DateFields fields = UnpackDate(*date);
+  return IsCalendarDay(fields.Day, fields.Month, fields.Year)
+             ? DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)
+             : -1;
+}
+
+}  // namespace
+
 void ReadDateOfLine(CallAssembler& assembler, std::string_view line) {
   const LogLayout& layout = *assembler.Layout;
   const std::size_t at = layout.DateColumn - 1;
@@ -116,17 +131,47 @@ void ReadDateOfLine(CallAssembler& assembler, std::string_view line) {
   }
   assembler.DateKeyed = keyed;
   assembler.DateKey = key;
-  assembler.KeyedDate = ReadLineDate(line, layout);
-  assembler.KeyedDays = -1;
-  if (assembler.KeyedDate) {
-    const DateFields fields = UnpackDate(*assembler.KeyedDate);
-    if (IsCalendarDay(fields.Day, fields.Month, fields.Year)) {
-      assembler.KeyedDays = DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day);
-    }
-  }
+  // The filter has read every new date text of the log just before: where calls are days apart, each call
+  // meets one.
+  const DateRead& read = assembler.FilterRead;
+  const bool read_already = keyed && read.Keyed && read.Key == key;
+  assembler.KeyedDate = read_already ? read.Date : ReadLineDate(line, layout);
+  assert(!read_already || assembler.KeyedDate == ReadLineDate(line, layout));
+  assembler.KeyedDays = DaysOfDate(assembler.KeyedDate);
 }
 
-bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms) {
+namespace {
+
+// The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit: eight bytes read and
+// checked at once, for a call's moment is read for every call.
+inline std::int32_t StandardSeconds(std::string_view time) {
+  if (time.size() != 8) {
+    return -1;
+  }
+  // The first character in the lowest byte, whatever the machine.
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, time.data(), sizeof word);
+  } else {
+    for (std::size_t i = 0; i < 8; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(time[i])} << (8 * i);
+    }
+  }
+  // The digits' places: all but the colons, bytes 2 and 5.
+  constexpr std::uint64_t places = 0xFFFF00FFFF00FFFFULL;
+  // A digit is 0x30 to 0x39: its high half 3, and its low half no carry past 9.
+  const std::uint64_t low = word & 0x0F0F0F0F0F0F0F0FULL;
+  if ((word & 0xF0F0F0F0F0F0F0F0ULL & places) != (0x3030303030303030ULL & places) ||
+      ((low + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL & places) != 0) {
+    return -1;
+  }
+  const auto digit = [low](int place) { return static_cast<std::int32_t>(low >> (8 * place) & 0xF); };
+  return (digit(0) * 10 + digit(1)) * 3600 + (digit(3) * 10 + digit(4)) * 60 + digit(6) * 10 + digit(7);
+}
+
+// The moment of a line; inline where a call goes online.
+[[gnu::always_inline]] inline bool ReadMoment(CallAssembler& assembler, std::string_view line,
+                                              std::int64_t& moment_ms) {
   ReadDateOfLine(assembler, line);
   if (assembler.KeyedDays < 0) {
     return false;
@@ -134,28 +179,29 @@ bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t&
   // Under a time picture without seconds, a time is the first second of its minute.
   const LogLayout& layout = *assembler.Layout;
   const std::string_view time = Cut(line, layout.TimeWidth);
-  std::optional<std::uint32_t> seconds;
+  std::int32_t seconds = -1;
   if (assembler.StandardTime) {
-    // hh:mm:ss, read in place: a call's moment is read for every call.
-    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(time[i] - '0'); };
-    if (time.size() == 8 && IsDigit(time[0]) && IsDigit(time[1]) && IsDigit(time[3]) && IsDigit(time[4]) &&
-        IsDigit(time[6]) && IsDigit(time[7])) {
-      seconds =
-          (digit(0) * 10 + digit(1)) * 3600 + (digit(3) * 10 + digit(4)) * 60 + digit(6) * 10 + digit(7);
-    }
-  } else {
-    seconds = TimeOfDay(time, layout.Time);
+    seconds = StandardSeconds(time);
+  } else if (const std::optional<std::uint32_t> read = TimeOfDay(time, layout.Time);
+             read && *read < 24 * 60 * 60) {
+    seconds = static_cast<std::int32_t>(*read);
   }
-  if (!seconds || *seconds >= 24 * 60 * 60) {
+  if (seconds < 0 || seconds >= 24 * 60 * 60) {
     return false;
   }
-  moment_ms = std::int64_t{assembler.KeyedDays} * kMillisecondsPerDay + std::int64_t{*seconds} * 1000;
+  moment_ms = std::int64_t{assembler.KeyedDays} * kMillisecondsPerDay + std::int64_t{seconds} * 1000;
   return true;
+}
+
+}  // namespace
+
+bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms) {
+  return ReadMoment(assembler, line, moment_ms);
 }
 
 void GoOnlineAgain(CallAssembler& assembler, std::string_view line) {
   AssembledCall& call = assembler.CurrentCall;
-  call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
+  call.Facts.MomentKnown = ReadMoment(assembler, line, call.Facts.MomentMs);
 }
 
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
@@ -174,7 +220,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     assembler.OnlineTimeOfDay = time ? static_cast<std::int32_t>(*time % (24 * 60 * 60)) : -1;
   }
   if (assembler.GatherMoment) {
-    call.Facts.MomentKnown = MomentOfLine(assembler, line, call.Facts.MomentMs);
+    call.Facts.MomentKnown = ReadMoment(assembler, line, call.Facts.MomentMs);
   } else if (assembler.GatherFacts) {
     ReadDateOfLine(assembler, line);
   }

@@ -129,6 +129,7 @@ struct CallAssembler {
   std::uint64_t DateKey = 0;
   std::optional<PackedDate> KeyedDate;
   std::int32_t KeyedDays = -1;  // from 1 January 1970, -1 for no day of the calendar
+  DateRead FilterRead;          // what the period filter read last, where a pass filters the lines fed
   bool CutOff = false;          // its online stretch has run into another call
   // The last "Elapsed Online" line of the stretch before "Online": should the log end with it, it completes
   // a call with what was gathered. Its number tells whether it was the last line.
@@ -240,7 +241,8 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
 // The moment of a line: its date and its time of day, in milliseconds from 1 January 1970; false where the
 // date is no day of the calendar or the time no time of day.
 bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms);
-// The date of a line, from the last one read when its date text is the same.
+// The date of a line: from the last one read when its date text is the same, or from what the filter read of
+// it (FilterRead); its day worked out once a date.
 void ReadDateOfLine(CallAssembler& assembler, std::string_view line);
 // An "Online" line of a call already online, which ran into the next call: the time counted from here on.
 void GoOnlineAgain(CallAssembler& assembler, std::string_view line);

@@ -26,8 +26,12 @@ namespace {
 
 }  // namespace
 
-CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
-                       const PlanChoice& choice, RowPlan* row_plan) {
+namespace {
+
+// Inline into BookCall, which books nearly every call of a run with plans by it.
+[[gnu::always_inline]] inline CallBooking BookByChoice(CallSink& sink, const CallRecord& call, MonthKey month,
+                                                       std::int64_t moment_ms, const PlanChoice& choice,
+                                                       RowPlan* row_plan) {
   if (choice.Why != Unrated::Rated) {
     return BookByTariff(sink, call, month);
   }
@@ -54,9 +58,18 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
   return ChargeRatedCall(*sink.Bbs, slot, call.Seconds, charge.Units);
 }
 
+}  // namespace
+
+CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, std::int64_t moment_ms,
+                       const PlanChoice& choice, RowPlan* row_plan) {
+  return BookByChoice(sink, call, month, moment_ms, choice, row_plan);
+}
+
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
-  const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
+  // Its month only counts with --monthly.
+  const MonthKey month =
+      sink.Months != nullptr && call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
   if (sink.Rates == nullptr) {
     // The tariff file alone, as nearly every run: no more work a call than before there were rate plans.
     const CallBooking booking = BookByTariff(sink, call.Call, month);
@@ -68,8 +81,8 @@ CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t li
   const PlanChoice choice = RatePlanOf(sink, call);
   NoteUnrated(*sink.Rated, choice.Why, line_number);
   RowPlan row_plan;
-  const CallBooking booking = BookChosen(sink, call.Call, month, call.Facts.MomentMs, choice,
-                                         sink.Rows != nullptr ? &row_plan : nullptr);
+  const CallBooking booking = BookByChoice(sink, call.Call, month, call.Facts.MomentMs, choice,
+                                           sink.Rows != nullptr ? &row_plan : nullptr);
   if (sink.Rows != nullptr) {
     WriteCallRow(*sink.Rows, call.Facts, call.Call, sink.Bbs->BbsTable[booking.Slot], booking, &row_plan);
   }

@@ -121,6 +121,14 @@ bool IsDatedAt(std::string_view line, const LogLayout& layout);
 // undated.
 std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout);
 
+// The last date text the period filter read, by its first eight characters, and what it read as: the date of
+// a call's "Online" line is then not read a second time. Keyed false until one is read.
+struct DateRead {
+  bool Keyed = false;
+  std::uint64_t Key = 0;
+  std::optional<PackedDate> Date;
+};
+
 // Whether the date of a dated line names a day of the calendar, its fields read as ReadLineDate reads them,
 // before they are packed.
 bool LineDateIsRealDay(std::string_view line, const LogLayout& layout);

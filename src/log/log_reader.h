@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "log/date_signs.h"
@@ -42,6 +43,12 @@ struct DateCache {
   bool Wide = false;  // the date is wider than 8 characters: the tail counts too
 };
 
+// Whether a line counts, and its date where it is dated.
+struct DatedLine {
+  bool Counts = false;
+  std::optional<PackedDate> Date;
+};
+
 // The cache for a layout, empty.
 DateCache DateCacheFor(const LogLayout& layout);
 
@@ -52,54 +59,56 @@ bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& se
 // for them: NoteDate and NoteUndated for its type); the second for the default layout, which it knows. Out of
 // line: a pass meets a new date text only every few lines.
 template <class DateNotes>
-[[gnu::noinline]] bool LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                                  DateNotes& notes, const LogLayout& layout, std::uint64_t line_number = 0) {
+[[gnu::noinline]] DatedLine LineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
+                                       DateNotes& notes, const LogLayout& layout,
+                                       std::uint64_t line_number = 0) {
   if (!IsDatedAt(line, layout)) {
     NoteUndated(notes, line, line_number);
-    return false;
+    return {};
   }
   const auto date = ReadLineDate(line, layout);
   if (!date) {
     NoteUndated(notes, line, line_number);
-    return false;
+    return {};
   }
   NoteDate(notes, line, line_number, *date, LineDateIsRealDay(line, layout));
-  return CountsAndRecord(*date, bounds, seen);
+  return {CountsAndRecord(*date, bounds, seen), date};
 }
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
 template <class DateNotes>
-[[gnu::noinline]] bool StandardLineCounts(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
-                                          DateNotes& notes, std::uint64_t line_number = 0) {
+[[gnu::noinline]] DatedLine StandardLineCounts(std::string_view line, const PeriodBounds& bounds,
+                                               PeriodSeen& seen, DateNotes& notes,
+                                               std::uint64_t line_number = 0) {
   using namespace standard_layout;
   if (line.size() < kDateAt + kDatedLength || line[kDateAt + kFirstSeparator] != '-' ||
       line[kDateAt + kSecondSeparator] != '-') {
     NoteUndated(notes, line, line_number);
-    return false;
+    return {};
   }
   // The fields read once, for the date and for whether it is a real day (DateTextToPacked and
   // DateTextIsRealDay, each of which reads them).
   const DateFields fields = DateTextFields(line.substr(kDateAt, kDateWidth));
   const PackedDate date = PackDate(fields.Day, fields.Month, fields.Year);
   NoteDate(notes, line, line_number, date, IsCalendarDay(fields.Day, fields.Month, fields.Year));
-  return CountsAndRecord(date, bounds, seen);
+  return {CountsAndRecord(date, bounds, seen), date};
 }
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
 // columns 11 to 18, known when this is compiled, so that the pass over such a log (nearly every log) costs
-// no more than a pass that knows no other.
+// no more than a pass that knows no other. Each date text read is left in `read`, where one is given.
 template <bool kStandardLayout = false, class DateNotes>
 inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds& bounds, PeriodSeen& seen,
                                       DateCache& cache, DateNotes& order, const LogLayout& layout,
-                                      std::uint64_t line_number = 0) {
+                                      std::uint64_t line_number = 0, DateRead* read = nullptr) {
   const std::size_t at = kStandardLayout ? standard_layout::kDateAt : cache.At;
   const std::size_t keyed_length =
       kStandardLayout ? standard_layout::kDateAt + kDateKeyWidth : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
   if (line.size() < keyed_length) {
-    const bool counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
-                                        : LineCounts(line, bounds, seen, order, layout, line_number);
-    return counts ? line : std::string_view{};
+    const DatedLine dated = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                            : LineCounts(line, bounds, seen, order, layout, line_number);
+    return dated.Counts ? line : std::string_view{};
   }
   // The separators lie within the date text, so lines with the same text are dated, or not, alike.
   std::uint64_t date_text = 0;
@@ -115,8 +124,13 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
     cache.DateText = date_text;
     cache.DateTail = tail;
     cache.Valid = true;
-    cache.Counts = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
-                                   : LineCounts(line, bounds, seen, order, layout, line_number);
+    const DatedLine dated = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                            : LineCounts(line, bounds, seen, order, layout, line_number);
+    cache.Counts = dated.Counts;
+    if (read != nullptr) {
+      // Wider dates differ past the key: the key stands for no date then.
+      *read = {!wide, date_text, dated.Date};
+    }
   }
   return cache.Counts ? line : std::string_view{};
 }

@@ -134,7 +134,7 @@ template <class Lines, class DateNotes, class OnCall>
       continue;  // no picture reads it: no line of QModem's, and it holds nothing
     }
     const std::string_view dated = FilterLogLine<Lines::kStandardLayout>(
-        line, period, seen, dates, date_notes, lines.LayoutOf(), line_number);
+        line, period, seen, dates, date_notes, lines.LayoutOf(), line_number, &core.Assembler.FilterRead);
     const Marker marker = MarkerOf(dated, lines.TextColumn());
     if (marker != Marker::None && lines.Counts(marker, dated)) {
       if (const AssembledCall* call = FeedLine(core.Assembler, marker, dated, line_number)) {
