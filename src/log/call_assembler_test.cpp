@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charging/rate_plans.h"
@@ -226,6 +227,37 @@ TEST(CallAssembler, NotesOfALaterPartMergeAfterThoseBefore) {
   earlier.HostStartedLine = 1;
   MergeNotes(earlier, later, 100);
   EXPECT_EQ(earlier.HostStartedLine, 1u);  // the first stays the earlier part's
+}
+
+// The time of an "Online" line read as hh:mm:ss: a place that holds no digit, or no time of day, leaves the
+// moment unknown.
+TEST(CallAssembler, TheTimeOfTheMoment) {
+  static const LogLayout layout;
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"20:06:21", 20 * 3600 + 6 * 60 + 21},
+      {"00:00:00", 0},
+      {"23:59:59", 86399},
+      {"2O:06:21", -1},  // a letter O
+      {"20:06:2/", -1},  // the character before "0"
+      {"20:06:2:", -1},  // the character after "9"
+      {"20:06:2\xB9", -1},
+      {"24:00:00", -1},
+      {"99:99:99", -1},
+  };
+  for (const auto& [time, seconds] : cases) {
+    CallNotes notes;
+    CallAssembler assembler = StartAssembling(layout, false, false, notes, true);
+    FeedLine(assembler, Marker::Online, std::string(time) + "  14-03-95  Online", 1);
+    const AssembledCall* call =
+        FeedLine(assembler, Marker::ElapsedOnline, "20:40:00  14-03-95  Elapsed Online 00:10:00", 2);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->Facts.MomentKnown, seconds >= 0) << time;
+    if (seconds >= 0) {
+      EXPECT_EQ(call->Facts.MomentMs,
+                std::int64_t{DaysFromCivil(1995, 3, 14)} * kMillisecondsPerDay + std::int64_t{seconds} * 1000)
+          << time;
+    }
+  }
 }
 
 }  // namespace
