@@ -101,6 +101,9 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
     if (HasLineFeedsOnly(file)) {
       WriteDiagnostic(errors, LineFeedsOnlyWarning(tariff_file_name));
     }
+    if (file.Ends.LineFeedEnds) {
+      WriteDiagnostic(errors, LineFeedEndsNote(tariff_file_name));
+    }
   };
   // After 200 entries the rest of the file is not read at all.
   LineReader lines = ReadLines(file);

@@ -197,6 +197,9 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
     if (results.Files[i].LineFeedsOnly && !not_a_log[i]) {
       WriteDiagnostic(errors, LineFeedsOnlyWarning(results.Files[i].ErrorName));
     }
+    if (results.Files[i].LineFeedEnds && !not_a_log[i]) {
+      WriteDiagnostic(errors, LineFeedEndsNote(results.Files[i].ErrorName));
+    }
   }
 }
 

@@ -136,13 +136,13 @@ std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t coun
   return got;
 }
 
-// The place of the first CR in [from, to), or `to`.
-std::int64_t FindCarriageReturn(const PieceSource& source, std::int64_t from, std::int64_t to) {
+// The place of the first `byte` (a CR, or a LF) in [from, to), or `to`.
+std::int64_t FindByte(const PieceSource& source, char byte, std::int64_t from, std::int64_t to) {
   std::array<char, kProbe> bytes{};
   while (from < to) {
     const std::size_t got = ReadLogBytes(
         source, bytes.data(), static_cast<std::size_t>(std::min<std::int64_t>(kProbe, to - from)), from);
-    if (const void* cr = std::memchr(bytes.data(), kCr, got)) {
+    if (const void* cr = std::memchr(bytes.data(), byte, got)) {
       return from + (static_cast<const char*>(cr) - bytes.data());
     }
     from += static_cast<std::int64_t>(got);
@@ -166,6 +166,23 @@ std::int64_t AfterCarriageReturn(const PieceSource& source, std::int64_t cr) {
 // the log's end. Each byte is looked at here at most twice in all: after a piece's end by it and by the
 // next. A Ctrl-Z among them is met by the reading of the lines.
 void FindLines(const PieceSource& source, Piece& piece) {
+  if (source.LineFeedEnds) {
+    // LF line ends: a line begins after a LF and ends at the next (its CR, if any, lies within).
+    std::int64_t first = piece.Begin;
+    if (piece.Begin > 0 && ByteAt(source, piece.Begin - 1) != kLf) {
+      const std::int64_t lf = FindByte(source, kLf, piece.Begin, piece.End);
+      first = lf < piece.End ? lf + 1 : piece.End;
+    }
+    piece.LinesFrom = std::min(first, piece.End);
+    if (first >= piece.End) {
+      piece.LinesTo = piece.LinesFrom;  // no line begins in it
+    } else {
+      piece.LinesTo = ByteAt(source, piece.End - 1) == kLf
+                          ? piece.End
+                          : std::min(FindByte(source, kLf, piece.End, source.Size) + 1, source.Size);
+    }
+    return;
+  }
   std::int64_t first = piece.Begin;
   if (piece.Begin > 0) {
     const bool after_cr = ByteAt(source, piece.Begin - 1) == kCr;
@@ -173,7 +190,7 @@ void FindLines(const PieceSource& source, Piece& piece) {
       first = ByteAt(source, piece.Begin) == kLf ? piece.Begin + 1 : piece.Begin;
     } else if (piece.Begin < 2 || ByteAt(source, piece.Begin - 2) != kCr ||
                ByteAt(source, piece.Begin - 1) != kLf) {
-      const std::int64_t cr = FindCarriageReturn(source, piece.Begin, piece.End);
+      const std::int64_t cr = FindByte(source, kCr, piece.Begin, piece.End);
       first = cr < piece.End ? AfterCarriageReturn(source, cr) : piece.End;
     }
   }
@@ -188,7 +205,7 @@ void FindLines(const PieceSource& source, Piece& piece) {
                            (piece.End - piece.LinesFrom >= 2 && ByteAt(source, piece.End - 2) == kCr &&
                             ByteAt(source, piece.End - 1) == kLf);
   piece.LinesTo =
-      ends_at_end ? piece.End : std::min(FindCarriageReturn(source, piece.End, source.Size) + 1, source.Size);
+      ends_at_end ? piece.End : std::min(FindByte(source, kCr, piece.End, source.Size) + 1, source.Size);
 }
 
 // Opens the reading of the piece's lines, as a file of their own, in blocks of `block_size`.
@@ -196,13 +213,14 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
   lines.BlockSize = block_size;
   if (source.Fd >= 0) {
     OpenTextRange(lines, source.Fd, piece.LinesFrom, piece.LinesTo - piece.LinesFrom, source.Name,
-                  source.ErrorName);
+                  source.ErrorName, source.LineFeedEnds);
   } else {
     OpenTextMemory(lines,
                    source.Memory.substr(static_cast<std::size_t>(piece.LinesFrom),
                                         static_cast<std::size_t>(piece.LinesTo - piece.LinesFrom)),
                    source.Name);
     lines.ErrorName = source.ErrorName;
+    lines.Ends.LineFeedEnds = source.LineFeedEnds;  // the whole log's, not the piece's
   }
 }
 
@@ -679,8 +697,13 @@ bool WorthPieces(const TextFile& log, const PassOptions& options) {
          !options.WholeMarkers;
 }
 
-PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
+PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,
                        Output* call_rows, const PiecePlan& plan) {
+  // How its lines end, from its first bytes, as the reading on one thread tells it.
+  PieceSource source = log;
+  std::string first(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kLineEndsLook)), '\0');
+  first.resize(ReadLogBytes(source, first.data(), first.size(), 0));
+  source.LineFeedEnds = ShowLineFeedEnds(first);
   PassResult result;
   LogOrderStage order;
   order.Options = &options;
@@ -696,15 +719,15 @@ PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, co
   FinishPass(order.Core, result);
   // What the reading of the file showed, as the reader on one thread tells it; its first bytes read once
   // more, for no piece's lines hold the line feeds between them.
-  std::string first_bytes(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kHeadSize)), '\0');
-  first_bytes.resize(ReadLogBytes(source, first_bytes.data(), first_bytes.size(), 0));
+  const std::string first_bytes = first.substr(0, std::min(first.size(), kHeadSize));
   const std::int64_t size_now = order.CtrlZAt < 0 ? 0
                                 : source.Fd >= 0  ? RegularFileSize(source.Fd)
                                                   : source.Size;
-  NoteFileRead(result,
-               FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, size_now),
-                              order.SawLineFeed && !order.SawCarriageReturn, first_bytes),
-               1, order.Core.LineNumber);
+  NoteFileRead(
+      result,
+      FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, size_now),
+                     order.SawLineFeed && !order.SawCarriageReturn, source.LineFeedEnds, first_bytes),
+      1, order.Core.LineNumber);
   return result;
 }
 

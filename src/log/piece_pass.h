@@ -45,10 +45,11 @@ constexpr std::int64_t kSmallestLogForPieces = 16 * 1024 * 1024;
 // Where the pieces' bytes come from: a regular file, read at offsets, or bytes held in memory.
 struct PieceSource {
   int Fd = -1;
-  std::string_view Memory;  // when Fd is -1
-  std::int64_t Size = 0;    // the log's bytes, from 0
-  std::string Name;         // as the messages show it
-  std::string ErrorName;    // as standard error shows it
+  std::string_view Memory;    // when Fd is -1
+  std::int64_t Size = 0;      // the log's bytes, from 0
+  std::string Name;           // as the messages show it
+  std::string ErrorName;      // as standard error shows it
+  bool LineFeedEnds = false;  // its lines end at a LF (text_file.h): ParsePieces finds it out
 };
 
 // How the log is cut and worked: the threads of the pool (0: as many as the processor has, at most

@@ -178,7 +178,10 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
             L(date, "++ Comm Speed   : 2400-N81") + "\r\n" + L(date, "Online") + "\r\n" +
             L(date, "Elapsed Online 00:0" + std::to_string(i % 10) + ":30") + "\r\n";
   }
-  std::vector<std::string> logs = {many, many + Fixture() + many};
+  // And of LF line ends (no CR in its first 64 KiB), with lines of CR LF after them.
+  std::string line_feeds = many + many;
+  std::erase(line_feeds, '\r');
+  std::vector<std::string> logs = {many, many + Fixture() + many, line_feeds + Fixture()};
   for (const char* example : {"/examples/QMODEM.LOG", "/examples/qmodem45/QMODEM.LOG"}) {
     logs.push_back(testing_support::ReadAll(std::string(FONCAL_SOURCE_DIR) + example));
   }

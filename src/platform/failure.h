@@ -49,8 +49,15 @@ inline Failure FileCannotBeRead(const std::string& name, const std::string& erro
   return failure;
 }
 
-// The warning for a file whose lines end in line feeds alone, as Unix editors and text-mode transfers
-// leave them: it reads as one long line.
+// The note for a file whose lines end in line feeds alone, as Unix editors, text-mode transfers and
+// dos2unix leave them: read with LF line ends (text_file.h).
+inline std::string LineFeedEndsNote(const std::string& name) {
+  return "note: " + name + " ends its lines in line feeds alone, not CR LF as DOS writes them: it was read " +
+         "with LF line ends";
+}
+
+// The warning for a file with line feeds but no carriage return whose first 64 KiB held neither, so that it
+// was not read with LF line ends: it reads as one long line.
 inline std::string LineFeedsOnlyWarning(const std::string& name) {
   return "warning: " + name + " has line feeds but no carriage return: its lines must end in CR LF, as DOS " +
          "writes them (unix2dos converts it)";

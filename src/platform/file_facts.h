@@ -13,7 +13,8 @@ struct FileFacts {
   bool StandardInput = false;        // it was standard input
   std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
   std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
-  bool LineFeedsOnly = false;        // line feeds but no carriage return
+  bool LineFeedsOnly = false;        // line feeds but no carriage return, not read with LF line ends
+  bool LineFeedEnds = false;         // read with LF line ends (text_file.h)
   std::string FirstBytes;            // the first of them, as many as the reader keeps
   std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
   std::uint64_t Lines = 0;           // its lines

@@ -34,13 +34,22 @@ std::size_t IndexCarriageReturns(const char* bytes, std::size_t count, std::uint
 // Where the file ends among the `count` bytes of a block (at the first Ctrl-Z, or their end) and the places
 // of the CRs before it, with the indexer this processor runs best, and whether a LF lies before it, when
 // asked. The block needs the room and the index the slack above.
+//
+// A file of LF line ends (line_feed_ends) is indexed so that the reader takes its lines as it takes those of
+// CR LF: its LFs are found, a LF alone becomes a CR in the block, and a CR right before a LF takes the LF's
+// place in the index, the LF after it then skipped as after any CR. `after_cr`: the block before ended in a
+// CR, so a LF that begins this one ends a line whose CR lies there (LeadingLfAfterCr).
 struct BlockLines {
   std::size_t End = 0;
   bool CtrlZ = false;
-  std::size_t CrCount = 0;
+  std::size_t CrCount = 0;  // the places of line ends
   bool LineFeed = false;
+  bool EndsInCr = false;  // the last byte before End is a CR
+  bool LeadingLfAfterCr =
+      false;  // with LF line ends: the first byte, a LF, ends a line the block before holds
 };
-BlockLines IndexBlock(const char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed);
+BlockLines IndexBlock(char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed,
+                      bool line_feed_ends = false, bool after_cr = false);
 
 // Every indexer this processor can run, by name, for the tests and the benchmark: the byte-at-a-time one
 // first. Ends with a null entry.

@@ -57,8 +57,8 @@ TEST(IndexBlock, TheFileEndsAtTheFirstCtrlZ) {
   EXPECT_TRUE(lines.CtrlZ);
   EXPECT_EQ(lines.CrCount, 1u);
   EXPECT_TRUE(lines.LineFeed);
-  EXPECT_FALSE(IndexBlock(bytes.data(), 10, index.data(), false).LineFeed);         // not looked for
-  const std::string two_crs = std::string("\r\r") + std::string(kScanWidth, '\0');  // the room for a scan
+  EXPECT_FALSE(IndexBlock(bytes.data(), 10, index.data(), false).LineFeed);   // not looked for
+  std::string two_crs = std::string("\r\r") + std::string(kScanWidth, '\0');  // the room for a scan
   EXPECT_FALSE(IndexBlock(two_crs.data(), 2, index.data(), true).CtrlZ);
 }
 

@@ -29,6 +29,7 @@ namespace foncal {
 struct ReadAhead {
   int Fd = -1;
   std::size_t BlockSize = 0;
+  bool LineFeedEnds = false;
 
   std::array<std::unique_ptr<char[], BlockDeleter>, kAheadBlocks> Bytes;
   std::array<std::unique_ptr<std::uint32_t[]>, kAheadBlocks> Crs;
@@ -75,6 +76,7 @@ void UnpoisonForReading(char* bytes, std::size_t size) {
 // The reader thread: fills the ring in order until the file ends, a read fails, or the pass stops it.
 void ReadBlocks(ReadAhead& ahead) {
   bool line_feed_seen = false;
+  LineEnds ends{ahead.LineFeedEnds, false};
   for (std::uint64_t n = 0;; ++n) {
     {
       std::unique_lock lock(ahead.Lock);
@@ -95,7 +97,7 @@ void ReadBlocks(ReadAhead& ahead) {
     block.ReadFailed = got < 0;
     if (got > 0) {
       block.Read = static_cast<std::size_t>(got);
-      IndexSourceBlock(block, ahead.Crs[slot].get(), !line_feed_seen);
+      IndexSourceBlock(block, bytes, ahead.Crs[slot].get(), !line_feed_seen, ends);
       line_feed_seen |= block.LineFeed;
     }
     const bool last = block.Read == 0 || block.CtrlZ;
@@ -113,8 +115,13 @@ void ReadBlocks(ReadAhead& ahead) {
 
 }  // namespace
 
-void IndexSourceBlock(SourceBlock& block, std::uint32_t* crs, bool look_for_line_feed) {
-  const BlockLines lines = IndexBlock(block.Bytes, block.Read, crs, look_for_line_feed);
+void IndexSourceBlock(SourceBlock& block, char* bytes, std::uint32_t* crs, bool look_for_line_feed,
+                      LineEnds& ends) {
+  assert(bytes == block.Bytes);
+  const BlockLines lines =
+      IndexBlock(bytes, block.Read, crs, look_for_line_feed, ends.LineFeedEnds, ends.AfterCr);
+  ends.AfterCr = lines.EndsInCr;
+  block.LeadingLfAfterCr = lines.LeadingLfAfterCr;
   block.Crs = crs;
   block.End = lines.End;
   block.CtrlZ = lines.CtrlZ;
@@ -122,9 +129,10 @@ void IndexSourceBlock(SourceBlock& block, std::uint32_t* crs, bool look_for_line
   block.LineFeed = lines.LineFeed;
 }
 
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size) {
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends) {
   ReadAheadHandle ahead(new ReadAhead);
   ahead->Fd = fd;
+  ahead->LineFeedEnds = line_feed_ends;
   ahead->BlockSize = block_size;
   for (std::size_t i = 0; i < kAheadBlocks; ++i) {
     // Zeroed, so that a scan past the bytes read never looks at memory nobody wrote.

@@ -45,11 +45,20 @@ struct SourceBlock {
   bool CtrlZ = false;
   bool LineFeed = false;  // a LF lies before End (looked for until one is found)
   bool ReadFailed = false;
+  bool LeadingLfAfterCr = false;  // LF line ends: its first byte ends a line whose CR the block before holds
+};
+
+// How a file's lines end, and what its reading carries from block to block.
+struct LineEnds {
+  bool LineFeedEnds = false;  // at a LF, a CR right before it dropped (line_index.h); else at a CR
+  bool AfterCr = false;       // the block before ended in a CR
 };
 
 // Indexes the Read bytes of a block just read into `crs`: where the file ends in them, the places of their
-// CRs, and, when asked, whether a LF lies before the end. The same for a block read ahead or the plain way.
-void IndexSourceBlock(SourceBlock& block, std::uint32_t* crs, bool look_for_line_feed);
+// line ends, and, when asked, whether a LF lies before the end. The same for a block read ahead or the plain
+// way. With LF line ends the bytes are rewritten as the index says (IndexBlock).
+void IndexSourceBlock(SourceBlock& block, char* bytes, std::uint32_t* crs, bool look_for_line_feed,
+                      LineEnds& ends);
 
 constexpr std::size_t kAheadBlocks = 4;
 
@@ -61,7 +70,7 @@ using ReadAheadHandle = std::unique_ptr<ReadAhead, ReadAheadDeleter>;
 
 // Starts reading the open file ahead in blocks of block_size bytes; null when no thread could be started,
 // and the file is then read the plain way.
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size);
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends);
 
 // The next block, once the reader has it; the block taken before is given back to the reader. After a
 // block with CtrlZ, ReadFailed or no bytes, no further block comes: asked again, it is an empty one.

@@ -34,6 +34,8 @@ void StartReading(TextFile& file, const std::string& name, std::size_t block_siz
   file.SourceDone = false;
   file.SawCarriageReturn = false;
   file.SawLineFeed = false;
+  file.Ends = {};
+  file.EndsKnown = false;
   file.SourceRead = 0;
   file.CtrlZAt = -1;
   file.HeadSize = 0;
@@ -56,12 +58,19 @@ SourceBlock ReadPlainBlock(TextFile& file) {
     block.Read = static_cast<std::size_t>(got);
     file.RangeNext += got;
   } else if (file.Fd >= 0) {
-    const long got = ReadBytes(file.Fd, file.Block.get(), file.BlockBytes);
-    if (got < 0) {
-      block.ReadFailed = true;
-      return block;
-    }
-    block.Read = static_cast<std::size_t>(got);
+    // A pipe hands on what it holds: the first block is read until it holds what tells how the lines end.
+    const std::size_t wanted = file.EndsKnown ? 1 : std::min(file.BlockBytes, kLineEndsLook);
+    do {
+      const long got = ReadBytes(file.Fd, file.Block.get() + block.Read, file.BlockBytes - block.Read);
+      if (got < 0) {
+        block.ReadFailed = true;
+        return block;
+      }
+      if (got == 0) {
+        break;
+      }
+      block.Read += static_cast<std::size_t>(got);
+    } while (block.Read < wanted);
   } else {
     block.Read = std::min(file.BlockBytes, file.Memory.size() - file.MemoryPos);
     if (block.Read > 0) {
@@ -69,7 +78,11 @@ SourceBlock ReadPlainBlock(TextFile& file) {
     }
     file.MemoryPos += block.Read;
   }
-  IndexSourceBlock(block, file.Crs.get(), !file.SawLineFeed);
+  if (!file.EndsKnown) {
+    file.Ends.LineFeedEnds = ShowLineFeedEnds({file.Block.get(), block.Read});
+    file.EndsKnown = true;
+  }
+  IndexSourceBlock(block, file.Block.get(), file.Crs.get(), !file.SawLineFeed, file.Ends);
   return block;
 }
 
@@ -80,9 +93,12 @@ SourceBlock NextSourceBlock(TextFile& file) {
   }
   if (file.AheadPending) {
     file.AheadPending = false;
-    file.Ahead = StartReadAhead(file.Fd, file.BlockBytes);
+    file.Ahead = StartReadAhead(file.Fd, file.BlockBytes, file.Ends.LineFeedEnds);
     if (!file.Ahead) {
+      const LineEnds ends = file.Ends;
       StartReading(file, file.Name, file.BlockBytes);  // no thread to be had: the plain way
+      file.Ends = ends;
+      file.EndsKnown = true;
     }
   }
   const SourceBlock block = file.Ahead ? NextAheadBlock(*file.Ahead) : ReadPlainBlock(file);
@@ -101,6 +117,12 @@ SourceBlock NextSourceBlock(TextFile& file) {
   if (file.HeadSize < file.Head.size()) {  // the first blocks, until the head is full
     const std::size_t kept = std::min(block.Read, file.Head.size() - file.HeadSize);
     std::memcpy(file.Head.data() + file.HeadSize, block.Bytes, kept);
+    if (file.Ends.LineFeedEnds) {
+      // The head as the file holds it: within its first 64 KiB such a file has no CR but those the index
+      // made of its LFs.
+      const std::size_t made = std::min(kept, block.End);  // none after a Ctrl-Z
+      std::replace(file.Head.data() + file.HeadSize, file.Head.data() + file.HeadSize + made, '\r', '\n');
+    }
     file.HeadSize += kept;
   }
   if (block.CtrlZ) {
@@ -122,6 +144,7 @@ bool TakeNextBlock(LineReader& reader) {
   reader.End = block.End;
   reader.Next = 0;
   reader.CrCount = block.CrCount;
+  reader.LeadingLfAfterCr = block.LeadingLfAfterCr;
   // A CR that is the block's last byte is taken the slow way: the LF after it may lie in the next block.
   reader.InlineCrs =
       block.CrCount > 0 && block.Crs[block.CrCount - 1] + 1 == block.End ? block.CrCount - 1 : block.CrCount;
@@ -162,17 +185,23 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
 [[gnu::noinline]] std::string_view GatherLine(LineReader& reader) {
   char* gathered = reader.File->GatheredLine.data();
   std::size_t length = 0;
+  std::size_t whole = 0;  // the line's length before it is cut to 255
   const auto keep = [&](std::size_t from, std::size_t to) {
     const std::size_t kept = std::min(to - from, kMaxLineLength - length);
     if (kept > 0) {
       std::memcpy(gathered + length, reader.Block + from, kept);
       length += kept;
     }
+    whole += to - from;
   };
   keep(reader.Begin, reader.End);
   while (TakeNextBlock(reader)) {
     if (reader.CrCount > 0) {
       const std::size_t cr = reader.Crs[0];
+      if (cr == 0 && reader.LeadingLfAfterCr && whole > 0) {
+        // LF line ends, the CR before the LF the last byte of the block before: dropped, as within a block.
+        length -= whole <= kMaxLineLength ? 1 : 0;
+      }
       keep(0, cr);
       reader.Next = 1;
       PassCarriageReturn(reader, cr);
@@ -182,6 +211,26 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
     reader.Begin = reader.End;
   }
   return {gathered, length};
+}
+
+// How a regular file's lines end, from its first bytes read at their place (the reading itself has not
+// begun); a file of any other kind is told by its first block.
+void LookAtLineEnds(TextFile& file) {
+  if (file.OpenSize < 0) {
+    return;
+  }
+  std::string first(static_cast<std::size_t>(std::min<std::int64_t>(file.OpenSize, kLineEndsLook)), '\0');
+  std::size_t got = 0;
+  while (got < first.size()) {
+    const long read = ReadBytesAt(file.Fd, first.data() + got, first.size() - got,
+                                  file.OpenPosition + static_cast<std::int64_t>(got));
+    if (read <= 0) {
+      return;  // the reading itself meets what failed here, or a file that shrank, and tells it
+    }
+    got += static_cast<std::size_t>(read);
+  }
+  file.Ends.LineFeedEnds = ShowLineFeedEnds(first);
+  file.EndsKnown = true;
 }
 
 // A regular file keeps its size and where reading begins, so that a file that shrinks while it is read is
@@ -218,6 +267,7 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
     const std::size_t small = file.OpenSize >= 0 ? static_cast<std::size_t>(file.OpenSize) + 1 : block_size;
     StartReading(file, name, large ? block_size : std::min(block_size, std::max(small, kSmallBlock)));
   }
+  LookAtLineEnds(file);
   return true;
 }
 
@@ -251,15 +301,21 @@ void OpenLogFile(TextFile& file, const LogName& name) {
   }
 }
 
+bool ShowLineFeedEnds(std::string_view first_bytes) {
+  first_bytes = first_bytes.substr(0, std::min(first_bytes.find('\x1A'), kLineEndsLook));
+  return first_bytes.find('\n') != std::string_view::npos && first_bytes.find('\r') == std::string_view::npos;
+}
+
 FileFacts FactsOf(const TextFile& file) {
-  FileFacts facts = FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file),
-                                   HasLineFeedsOnly(file), {file.Head.data(), file.HeadSize});
+  FileFacts facts =
+      FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file), HasLineFeedsOnly(file),
+                     file.Ends.LineFeedEnds, {file.Head.data(), file.HeadSize});
   facts.StandardInput = file.StandardInput;
   return facts;
 }
 
 FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,
-                         bool line_feeds_only, std::string_view first_bytes) {
+                         bool line_feeds_only, bool line_feed_ends, std::string_view first_bytes) {
   assert(bytes_after >= 0 && (ctrl_z_at >= 0 || bytes_after == 0));
   assert(first_bytes.size() <= kHeadSize);
   FileFacts facts;
@@ -267,6 +323,7 @@ FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, 
   facts.CtrlZAt = ctrl_z_at;
   facts.BytesAfterCtrlZ = bytes_after;
   facts.LineFeedsOnly = line_feeds_only;
+  facts.LineFeedEnds = line_feed_ends;
   facts.FirstBytes.assign(first_bytes);
   return facts;
 }
@@ -292,11 +349,12 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
   file.Memory = {};
   KeepWhereReadingBegins(file);
   StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
+  LookAtLineEnds(file);
   return true;
 }
 
 void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t length, const std::string& name,
-                   const std::string& error_name) {
+                   const std::string& error_name, bool line_feed_ends) {
   CloseTextFile(file);
   file.ErrorName = error_name;
   file.Fd = fd;
@@ -306,6 +364,8 @@ void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t len
   file.OpenPosition = offset;
   file.OpenSize = length;
   StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
+  file.Ends.LineFeedEnds = line_feed_ends;  // the whole file's, which its first bytes tell
+  file.EndsKnown = true;
 }
 
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name) {
@@ -315,6 +375,8 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
   file.MemoryPos = 0;
   // No block larger than the bytes, and one byte more to see their end.
   StartReading(file, name, std::max<std::size_t>(std::min(file.BlockSize, bytes.size() + 1), 1));
+  file.Ends.LineFeedEnds = ShowLineFeedEnds(bytes);
+  file.EndsKnown = true;
 }
 
 void CloseTextFile(TextFile& file) {

@@ -2,9 +2,13 @@
 //
 // The rules are those of the terminal program's own files: a line ends at a carriage return, and one line
 // feed right after it belongs to the line end; a line feed anywhere else is an ordinary character of the
-// line. The file ends at its physical end or at the first Ctrl-Z, whichever comes first, and it is at its
-// end as soon as the next character to be read would be one of these. A line hands on at most 255 characters;
-// the rest of a longer line is skipped up to its carriage return.
+// line. A file moved to a Unix host ends its lines in a line feed alone: one whose text holds a line feed and
+// no carriage return in its first 64 KiB (up to a Ctrl-Z) is read with LF line ends, a line ending at each
+// line feed and a carriage return right before one dropped (a carriage return anywhere else stays in its
+// line, as any other byte). The index of such a block says so, and the reader takes its lines alike. The file
+// ends at its physical end or at the first Ctrl-Z, whichever comes first, and it is at its end as soon as the
+// next character to be read would be one of these. A line hands on at most 255 characters; the rest of a
+// longer line is skipped up to its carriage return.
 //
 // The file is read in large blocks. Each block comes with the places of its carriage returns (line_index.h),
 // so the lines of a block are handed on from that index: a line that lies wholly in the block is a view
@@ -85,6 +89,10 @@ struct TextFile {
   // What the bytes read so far held: a file written with line feeds alone reads as one long line.
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
+  // How its lines end, known when it opens (a regular file or bytes in memory) or at its first block (a
+  // pipe or a device, whose first block holds 64 KiB unless the file is shorter).
+  LineEnds Ends;
+  bool EndsKnown = false;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
@@ -102,10 +110,16 @@ Failure OpenFailure(const TextFile& file, const std::string& path);
 // Reads standard input as the file; false when there is none.
 bool OpenTextStandardInput(TextFile& file, const std::string& name);
 
-// True when the bytes read held line feeds but no carriage return: lines written for another system.
+// True when the bytes read held line feeds but no carriage return, and were not read with LF line ends (a
+// file whose first 64 KiB held neither): lines written for another system.
 inline bool HasLineFeedsOnly(const TextFile& file) {
   return file.SawLineFeed && !file.SawCarriageReturn;
 }
+
+// The first bytes of a file, as many as it has up to 64 KiB, that make it a file of LF line ends: up to a
+// Ctrl-Z, a LF and no CR.
+constexpr std::size_t kLineEndsLook = 64 * 1024;
+bool ShowLineFeedEnds(std::string_view first_bytes);
 
 // The bytes after the Ctrl-Z that ended the file, which were not read: two logs joined with COPY /B hold
 // one between them. 0 when no Ctrl-Z ended it, when it was the file's last byte, or when the file is a pipe
@@ -134,14 +148,14 @@ FileFacts FactsOf(const TextFile& file);
 // The same, from what a reading in parts showed (a file read in pieces): where a Ctrl-Z ended it and the
 // bytes after it, whether it held line feeds alone, and its first bytes.
 FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,
-                         bool line_feeds_only, std::string_view first_bytes);
+                         bool line_feeds_only, bool line_feed_ends, std::string_view first_bytes);
 
 // Reads `length` bytes of an open regular file from `offset` as a file of their own, at offsets, so that
 // several threads may each read a range of one file; the descriptor stays its holder's. Fewer bytes than
 // `length` there is a failure to read, as for a file that shrank. The blocks of an earlier opening of the
 // same TextFile are used again.
 void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t length, const std::string& name,
-                   const std::string& error_name);
+                   const std::string& error_name, bool line_feed_ends);
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);
@@ -160,6 +174,7 @@ struct LineReader {
   std::size_t InlineCrs = 0;           // the CRs the inline path may take: those with a byte after them
   std::size_t CrCount = 0;             // all the block's CRs
   bool LineFeedPending = false;        // a line ended with the block's last byte, a CR: one LF may follow
+  bool LeadingLfAfterCr = false;       // LF line ends: the block's first byte ends the line gathered (its CR)
 };
 
 // The reader of a file just opened, before its first line.

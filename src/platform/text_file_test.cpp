@@ -97,7 +97,9 @@ TEST_P(LineRules, LineEndsAndTheEndOfTheFile) {
       {"a\rb\r", {"a", "b"}},              // CR alone ends a line
       {"a\r\r\nb", {"a", "", "b"}},        // only one LF after a CR is skipped
       {"a\r\n\nb\r\n", {"a", "\nb"}},      // a second LF belongs to the next line
-      {"a\nb\nc\n", {"a\nb\nc\n"}},        // LF alone does not end a line
+      {"a\r\nb\nc\n", {"a", "b\nc\n"}},    // LF alone does not end a line of CR line ends
+      {"a\nb\nc\n", {"a", "b", "c"}},      // LF line ends: no CR, and a LF
+      {"a\n\nb", {"a", "", "b"}},          //
       {"\r", {""}},                        // one empty line
       {"\r\n", {""}},                      //
       {"a\r\nb\x1A"
@@ -136,6 +138,29 @@ TEST_P(LineRules, AViewStaysValidUntilTheNextAtEndOrReadLine) {
     EXPECT_EQ(line, expected);
   }
   EXPECT_TRUE(AtEnd(reader));
+}
+
+// A file of LF line ends (its first 64 KiB hold no CR) that has CRs further on: a CR right before a LF is
+// dropped, in a block or as the last byte of the one before; any other CR stays in its line; the 255-
+// character cut is of the line without it.
+TEST_P(LineRules, LineFeedEndsAndTheCarriageReturnsAfterThem) {
+  const testing_support::TempDir dir;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 64 * 1024; ++i) {
+    bytes += "line " + std::to_string(i) + "\n";
+  }
+  const std::string tail =
+      "dos\r\n\r\na\rb\n\r\rc\r\n\n" + std::string(255, 'y') + "\r\n" + std::string(300, 'z') + "\r\nend\r";
+  bytes += tail;
+  const std::vector<std::string> expected = testing_support::ReferenceLines(bytes);
+  EXPECT_EQ(std::vector<std::string>(expected.end() - 8, expected.end()),
+            (std::vector<std::string>{"dos", "", "a\rb", "\r\rc", "", std::string(255, 'y'),
+                                      std::string(255, 'z'), "end\r"}));
+  // Every CR at the last byte of a block of this size, and the LF after it the first of the next.
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    const std::string shifted = std::string(shift, 'p') + bytes;
+    ASSERT_EQ(Lines(shifted, Block(), From()), testing_support::ReferenceLines(shifted)) << "shift " << shift;
+  }
 }
 
 // Every line end, Ctrl-Z and 255-character cut met across the edge of a block, and in one large block.

@@ -124,8 +124,8 @@ TEST(Faults, StrangeLineEndsAndBytes) {
     binary += static_cast<char>((i * 7919) % 251);
   }
   const std::pair<std::string, std::string> cases[] = {
-      // LF alone ends no line: one line, cut at 255 characters, no call.
-      {lf_only, "Total :   0 BBS                 0.00   00:00:00     0     0"},
+      // LF alone, and no CR: LF line ends, the calls read as in CR LF.
+      {lf_only, "Total :   1 BBS                 0.00   00:02:00     2     0"},
       {cr_only, "Total :   1 BBS                 0.00   00:02:00     2     0"},
       {call + "\x1A" + call, "Total :   1 BBS                 0.00   00:01:00     1     0"},
       {binary, "Total :   0 BBS                 0.00   00:00:00     0     0"},

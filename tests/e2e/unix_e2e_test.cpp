@@ -193,7 +193,7 @@ TEST(Diagnostics, StandardInputIsCalledSo) {
   dir.Write("unix.log", WithoutCarriageReturns(kOneCall));
   const Result piped = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", dir.File("unix.log"));
   EXPECT_EQ(piped.ExitCode, 0);
-  EXPECT_EQ(piped.Err.find("foncal: warning: standard input has line feeds"), 0u);
+  EXPECT_EQ(piped.Err.find("foncal: note: standard input ends its lines in line feeds alone"), 0u);
   // A directory as standard input opens, and cannot be read; standard output keeps the argument's name.
   const Result unreadable = RunIn(dir.Path, {"-", "/P"}, FONCAL_PROGRAM, "", dir.Path);
   EXPECT_EQ(unreadable.ExitCode, 1);
@@ -290,35 +290,53 @@ TEST(Diagnostics, AFileThatIsThereButDoesNotOpenSaysWhy) {
   EXPECT_EQ(on_terminal.Err, "foncal: " + name + ": Is a directory\n");
 }
 
+// A log or tariff file moved to a Unix host (dos2unix, an editor, a mail program) ends its lines in LF alone:
+// read with LF line ends, it gives the report its CR LF copy gives, by name, read ahead, in the pool and
+// through a pipe, with a note that says how it was read.
 TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
   TempDir dir;
   dir.Write("unix.log", WithoutCarriageReturns(kOneCall));
   dir.Write("dos.log", kOneCall);
   dir.Write("unix-tariffs", "SAMPLE BBS,0.35,3\n");
-  const std::string warning =
-      " has line feeds but no carriage return: its lines must end in CR LF, as DOS "
-      "writes them (unix2dos converts it)\n";
+  dir.Write("dos-tariffs", "SAMPLE BBS,0.35,3\r\n");
+  const std::string note =
+      " ends its lines in line feeds alone, not CR LF as DOS writes them: it was read with LF line ends\n";
+  const Result dos = RunIn(dir.Path, {"dos.log", "/P"});
   const Result log = RunIn(dir.Path, {"unix.log", "/P"});
   EXPECT_EQ(log.ExitCode, 0);
-  EXPECT_EQ(log.Err, "foncal: warning: " + Canonical(dir.Path) + "/unix.log" + warning);
-  // A log large enough to be read ahead on a thread of its own is looked at alike.
+  EXPECT_EQ(log.Out, dos.Out);
+  EXPECT_EQ(log.Err, "foncal: note: " + Canonical(dir.Path) + "/unix.log" + note);
+  // A log large enough to be read ahead on a thread of its own, and worked in pieces, is read alike.
   std::string large;
-  while (large.size() < 300000) {
-    large += WithoutCarriageReturns(kOneCall);
+  while (large.size() < 3000000) {
+    large += kOneCall;
   }
-  dir.Write("large-unix.log", large);
-  EXPECT_EQ(RunIn(dir.Path, {"large-unix.log", "/P"}).Err,
-            "foncal: warning: " + Canonical(dir.Path) + "/large-unix.log" + warning);
+  dir.Write("large-dos.log", large);
+  dir.Write("large-unix.log", WithoutCarriageReturns(large));
+  const Result large_dos = RunIn(dir.Path, {"large-dos.log", "/P"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"large-unix.log", "/P"},
+        std::vector<std::string>{"large-unix.log", "/P", "--threads=1"},
+        std::vector<std::string>{"large-unix.log", "/P", "--threads=4"}}) {
+    const Result large_unix = RunIn(dir.Path, args);
+    EXPECT_EQ(large_unix.Out, large_dos.Out) << args.back();
+    EXPECT_EQ(large_unix.Err, "foncal: note: " + Canonical(dir.Path) + "/large-unix.log" + note)
+        << args.back();
+  }
+  const Result piped =
+      RunIn(dir.Path, {"-c", std::string("cat large-unix.log | ") + FONCAL_PROGRAM + " - /P"}, "/bin/sh");
+  EXPECT_EQ(piped.Out, large_dos.Out);
+  EXPECT_EQ(piped.Err, "foncal: note: standard input" + note);
   const Result tariffs = RunIn(dir.Path, {"dos.log", "/Punix-tariffs"});
-  EXPECT_EQ(tariffs.ExitCode, 1);
-  EXPECT_EQ(tariffs.Err, "foncal: warning: unix-tariffs" + warning +
-                             "foncal: The file format is invalid.\n"
-                             "foncal: unix-tariffs, line 1: the period \"3\\x0A\" is not a number\n");
-  // Read as one line, a comment: no error, and still the warning.
-  dir.Write("comment-tariffs", "; my tariffs\nSAMPLE BBS,0.35,3\n");
-  const Result comment = RunIn(dir.Path, {"dos.log", "/Pcomment-tariffs"});
-  EXPECT_EQ(comment.ExitCode, 0);
-  EXPECT_EQ(comment.Err, "foncal: warning: comment-tariffs" + warning);
+  EXPECT_EQ(tariffs.ExitCode, 0);
+  EXPECT_EQ(tariffs.Out, RunIn(dir.Path, {"dos.log", "/Pdos-tariffs"}).Out);
+  EXPECT_EQ(tariffs.Err, "foncal: note: unix-tariffs" + note);
+  // A file whose first 64 KiB hold neither a CR nor a LF is not read so: one long line, and the warning.
+  dir.Write("long-unix.log", std::string(70000, 'x') + WithoutCarriageReturns(kOneCall));
+  EXPECT_EQ(RunIn(dir.Path, {"long-unix.log", "/P"}).Err,
+            "foncal: warning: " + Canonical(dir.Path) +
+                "/long-unix.log has line feeds but no carriage return: its lines must end in CR LF, as DOS "
+                "writes them (unix2dos converts it)\n");
 }
 
 TEST(UnixConventions, TheHostsOddCornersStillGiveTheReport) {
