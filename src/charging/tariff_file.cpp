@@ -137,7 +137,9 @@ void ReadTariffFile(TariffState& tariffs, const std::string& tariff_file_name, O
     const std::size_t comma = fields.find(',');
     const std::string_view cost_text = fields.substr(0, comma);
     const std::string_view next_text = fields.substr(comma + 1, fields.find(',', comma + 1) - comma - 1);
-    if (LooksLikeDecimalComma(cost_text, next_text)) {
+    entry.Line = static_cast<std::uint32_t>(number);
+    entry.DecimalComma = LooksLikeDecimalComma(cost_text, next_text);
+    if (entry.DecimalComma) {
       WriteDiagnostic(errors, "note: " + tariff_file_name + ", line " + std::to_string(number) + ": \"" +
                                   std::string(line) +
                                   "\" reads as a price of 0, which is no entry: its calls " +
@@ -190,9 +192,27 @@ const TariffRecord* ResemblingEntry(const TariffState& tariffs, std::string_view
       continue;
     }
     const std::string other = folded(other_text);
+    const auto without_digits = [](std::string text) {
+      std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+      return text;
+    };
+    if (other != wanted && without_digits(other) == without_digits(wanted)) {
+      continue;  // another board of a series
+    }
     if (other == wanted ||
         (std::min(other.size(), wanted.size()) >= 6 && EditDistanceAtMost(other, wanted, 2))) {
       return &entry;
+    }
+  }
+  return nullptr;
+}
+
+const TariffRecord* ZeroPricedEntry(const TariffState& tariffs, std::string_view name) {
+  const std::string upper = UpperCase(name);
+  const std::string_view cut = Cut(upper, kNameCapacity);
+  for (std::size_t i = 0; i < tariffs.TariffCount; ++i) {
+    if (tariffs.TariffTable[i].Name.View() == cut) {
+      return tariffs.TariffTable[i].Rate.Cost == 0 ? &tariffs.TariffTable[i] : nullptr;
     }
   }
   return nullptr;

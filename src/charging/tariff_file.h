@@ -34,6 +34,8 @@ struct Tariff {
 struct TariffRecord {
   FixedText<kNameCapacity> Name;  // upper-case, as read from the file
   Tariff Rate;
+  std::uint32_t Line = 0;     // its line in the file
+  bool DecimalComma = false;  // a price of 0 that a decimal comma made ("0,12")
 };
 
 struct TariffState {
@@ -73,9 +75,13 @@ std::string DecimalCommaNote(std::string_view cost_text, std::string_view next_t
 bool HasTariffEntry(const TariffState& tariffs, std::string_view name);
 
 // The entry that a name the file does not price looks like: the same but for the letter case of letters
-// outside a to z (CAFÉ for Café), blanks at the ends, or a character or two; null for none. The matching
-// stays as it is: this is for telling the person at the keyboard.
+// outside a to z (CAFÉ for Café), blanks at the ends, or a character or two; null for none. Names that
+// differ in their digits alone are boards of a series ("BOARD 01 BBS", "BOARD 25 BBS"), no slip. The
+// matching stays as it is: this is for telling the person at the keyboard.
 const TariffRecord* ResemblingEntry(const TariffState& tariffs, std::string_view name);
+
+// The line of the file that names it with a price of 0, which is no entry; null where no line names it.
+const TariffRecord* ZeroPricedEntry(const TariffState& tariffs, std::string_view name);
 
 // What is wrong with the field, for the person at the keyboard: 'the cost "abc" is not a number'.
 std::string DescribeTariffFault(const TariffFault& fault);

@@ -245,14 +245,21 @@ void TellCallsCutByThePeriod(Output& errors, const LogSigns& signs, const LogDia
 }
 
 // The BBS names the tariff file was read for and does not price, where that looks like a slip: a name that
-// looks like one of its entries, or any name when no /C was given, so that its calls cost nothing. A tariff
-// file that lists boards the log does not call gets no word.
+// looks like one of its entries, a name its line gives a price of 0, or any name when no /C was given, so
+// that its calls cost nothing; and the calls without a name ("Others"), which only /C prices. A tariff file
+// that lists boards the log does not call gets no word.
 void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
   if (diagnosis.Tariffs == nullptr || diagnosis.Bbs == nullptr || diagnosis.Tariffs->TariffCount == 0) {
     return;
   }
   const TariffState& tariffs = *diagnosis.Tariffs;
   const BbsState& bbs = *diagnosis.Bbs;
+  if (const std::uint64_t others = bbs.BbsTable[kOthersSlot].TimesCalled;
+      others > 0 && !diagnosis.DefaultTariffChosen) {
+    WriteDiagnostic(errors, "note: the " + std::to_string(others) + (others == 1 ? " call" : " calls") +
+                                " booked to \"Others\" (without a BBS name) " + (others == 1 ? "is" : "are") +
+                                " charged nothing, for no /C was given: /C prices them");
+  }
   std::size_t told = 0;
   for (std::size_t slot = kHostModeSlot + 1; slot <= bbs.BbsCount; ++slot) {
     const std::string_view name = bbs.BbsTable[slot].Name.View();
@@ -268,13 +275,16 @@ void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
     }
     const std::string rate =
         diagnosis.DefaultTariffChosen ? "at the /C rate" : "nothing, for no /C was given";
-    WriteDiagnostic(errors,
-                    "note: the calls to " + Quoted(name) + " are charged " + rate +
-                        ": the tariff file has no line of that name" +
-                        (like != nullptr ? "; its line " + Quoted(like->Name.View()) +
-                                               " looks like it (names match ignoring the case of a to z "
-                                               "only)"
-                                         : std::string()));
+    std::string why = ": the tariff file has no line of that name";
+    if (const TariffRecord* zero = ZeroPricedEntry(tariffs, name)) {
+      why = ": its line " + std::to_string(zero->Line) +
+            " in the tariff file gives the price 0, which is no " + "entry" +
+            (zero->DecimalComma ? " (the decimal point is \".\", not \",\")" : "");
+    } else if (like != nullptr) {
+      why += "; its line " + Quoted(like->Name.View()) +
+             " looks like it (names match ignoring the case of a to z only)";
+    }
+    WriteDiagnostic(errors, "note: the calls to " + Quoted(name) + " are charged " + rate + why);
   }
   TellMore(errors, "note", told - std::min<std::size_t>(told, kToldCutCalls),
            "more BBS names that the tariff file does not price");

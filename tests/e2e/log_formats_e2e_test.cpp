@@ -233,7 +233,8 @@ TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
   };
   for (const Case& c : cases) {
     dir.Write("QMODEM.LOG", c.Log);
-    const Result result = RunIn(dir.Path, {"--host-sessions"});
+    // /C0,0: the calls without a name cost nothing as meant, and no note says so.
+    const Result result = RunIn(dir.Path, {"--host-sessions", "/C0,0"});
     EXPECT_EQ(result.ExitCode, 0) << c.What;
     EXPECT_EQ(SlotFigures(result.Out, "HOST MODE"), c.HostMode) << c.What;
     EXPECT_EQ(SlotFigures(result.Out, "Others"), c.Others) << c.What;
@@ -241,7 +242,7 @@ TEST(HostSessions, CallsWithinASessionAreHostModeCalls) {
   }
   // Without the option the calls of a session are calls made, and standard error says so once.
   dir.Write("QMODEM.LOG", kStarted + Caller("JOHN SMITH", "00:28:04") + Caller("A B", "00:01:00") + kEnded);
-  const Result plain = RunIn(dir.Path, {});
+  const Result plain = RunIn(dir.Path, {"/C0,0"});
   EXPECT_EQ(SlotFigures(plain.Out, "Others"), "00:29:04     2");
   EXPECT_EQ(
       plain.Err,

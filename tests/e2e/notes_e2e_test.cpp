@@ -88,6 +88,37 @@ TEST(Notes, NamesTheTariffFileDoesNotPrice) {
   ExpectNotes(dir, {{"a clean run", {}, ""}});
 }
 
+// Notes that tell what is so: boards of a series, whose names differ in their digits alone, are no slip
+// for one another; a line whose price is 0 is named as such, with the decimal comma where it made one; and
+// the calls without a name, which only /C prices, are told where they cost nothing.
+TEST(Notes, WhatAnUnpricedNameTruly) {
+  TempDir dir;
+  dir.Write("FCTAXES", "BOARD 25 BBS,0.12,3\r\nSAMPLE BBS,0,12,3\r\nFREE BBS,0.00,3\r\n");
+  dir.Write("QMODEM.LOG", LogCall("BOARD 01 BBS", "2400-N81", "00:10:00") +
+                              LogCall("SAMPLE BBS", "2400-N81", "00:10:00") +
+                              LogCall("FREE BBS", "2400-N81", "00:10:00") +
+                              LogCall("", "2400-N81", "00:10:00") + LogCall("", "2400-N81", "00:10:00"));
+  const std::string comma =
+      "foncal: note: FCTAXES, line 2: \"SAMPLE BBS,0,12,3\" reads as a price of 0, which is no entry: its "
+      "calls are charged by /C; the decimal point is \".\" (0.12, not 0,12)\n";
+  ExpectNotes(
+      dir,
+      {
+          {"without /C",
+           {},
+           comma + "foncal: note: the 2 calls booked to \"Others\" (without a BBS name) are charged "
+                   "nothing, for no /C was given: /C prices them\n"
+                   "foncal: note: the calls to \"BOARD 01 BBS\" are charged nothing, for no /C was given: "
+                   "the tariff file has no line of that name\n"
+                   "foncal: note: the calls to \"SAMPLE BBS\" are charged nothing, for no /C was given: "
+                   "its line 2 in the tariff file gives the price 0, which is no entry (the decimal point "
+                   "is \".\", not \",\")\n"
+                   "foncal: note: the calls to \"FREE BBS\" are charged nothing, for no /C was given: its "
+                   "line 3 in the tariff file gives the price 0, which is no entry\n"},
+          {"with /C, what /C prices is said no more", {"/C0.12,3"}, comma},
+      });
+}
+
 // A call that goes online on the last day of December and ends on the first of January: each line is dated
 // by itself, so the call is in neither month, and each month says so.
 TEST(Notes, ACallAcrossTheBoundOfThePeriod) {
