@@ -17,6 +17,10 @@ void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by) {
   MergeShifted(into.UnendedSessions, later.UnendedSessions, [by](const UnendedSession& session) {
     return UnendedSession{ShiftedLine(session.StartedLine, by), ShiftedLine(session.EndedLine, by)};
   });
+  MergeShifted(into.ElapsedAlone, later.ElapsedAlone, [by](LoneElapsed alone) {
+    alone.Line = ShiftedLine(alone.Line, by);
+    return alone;
+  });
   // The first of each kind is the earlier part's, where it has one.
   const auto first = [by](std::uint64_t& line, std::uint64_t later_line) {
     if (line == 0) {
@@ -204,7 +208,27 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line) {
   call.Facts.MomentKnown = ReadMoment(assembler, line, call.Facts.MomentMs);
 }
 
+void DropLoneElapsed(CallAssembler& assembler) {
+  if (assembler.ElapsedBeforeOnlineLine != 0) {
+    Add(assembler.Notes->ElapsedAlone,
+        {assembler.ElapsedBeforeOnlineLine, assembler.SecondsBeforeOnline, false});
+    assembler.ElapsedBeforeOnlineLine = 0;
+  }
+}
+
+const AssembledCall* CompleteLoneElapsed(CallAssembler& assembler) {
+  Add(assembler.Notes->ElapsedAlone,
+      {assembler.ElapsedBeforeOnlineLine, assembler.SecondsBeforeOnline, true});
+  assembler.ElapsedBeforeOnlineLine = 0;
+  AssembledCall& call = assembler.CurrentCall;
+  call.Call.HostMode = false;
+  call.Facts.MomentKnown = assembler.GatherMoment && assembler.ElapsedMomentKnown;
+  call.Facts.MomentMs = assembler.ElapsedMomentMs - std::int64_t{assembler.SecondsBeforeOnline} * 1000;
+  return CompleteCall(assembler, assembler.SecondsBeforeOnline);
+}
+
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
+  DropLoneElapsed(assembler);
   // QModem 4.5 writes "Online Timer Started" when carrier is seen, where older ones write "Online".
   if (!assembler.Notes->QModem45Lines &&
       FromColumn(line, assembler.TextColumn).starts_with("Online Timer Started")) {
@@ -264,7 +288,11 @@ const AssembledCall* FinishLog(CallAssembler& assembler, std::uint64_t last_line
   if (assembler.InHostSession) {
     assembling::EndSessionUnended(assembler, 0);
   }
-  if (assembler.ElapsedBeforeOnlineLine == 0 || assembler.ElapsedBeforeOnlineLine != last_line) {
+  if (assembler.ElapsedBeforeOnlineLine == 0) {
+    return nullptr;
+  }
+  if (assembler.ElapsedBeforeOnlineLine != last_line) {
+    assembling::DropLoneElapsed(assembler);
     return nullptr;
   }
   if (assembler.Completed) {

@@ -44,6 +44,16 @@ struct CutCall {
   friend bool operator==(const CutCall&, const CutCall&) = default;
 };
 
+// An "Elapsed Online" line with no "Online" line since the last call (the log switched off and on while
+// online, or a log whose head was cut within a call): its line, its time online, and whether it was booked.
+struct LoneElapsed {
+  std::uint64_t Line = 0;
+  std::int32_t Seconds = 0;
+  bool Booked = false;
+
+  friend bool operator==(const LoneElapsed&, const LoneElapsed&) = default;
+};
+
 // A host session that ended without its HOST ENDED line: QModem exits without one when a caller shuts the
 // board down remotely, or when it crashes; its dialling directory's next CONNECT ("Connected With  :") or
 // the end of the log ends the session.
@@ -60,6 +70,7 @@ struct UnendedSession {
 struct CallNotes {
   CappedList<CutCall, kToldCutCalls> CutCalls;
   CappedList<UnendedSession, kToldCutCalls> UnendedSessions;  // with --host-sessions
+  CappedList<LoneElapsed, kToldCutCalls> ElapsedAlone;        // told once dropped, or booked
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
   bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
   // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
@@ -114,7 +125,11 @@ struct CallAssembler {
   bool HostSessions = false;          // --host-sessions
   bool GatherFacts = false;           // the list of calls wants them
   bool GatherMoment = false;          // rate plans want the moment a call's time began, and its date
-  CallNotes* Notes = nullptr;         // cut calls and the first host session are noted here
+  // --auto: an "Elapsed Online" line with no "Online" since the last call completes one, as QModem's lines
+  // imply; but not the first line of a call of the pass where /F cut the log (its "Online" lay before).
+  bool BookElapsedAlone = false;
+  bool PeriodCutsFirst = false;
+  CallNotes* Notes = nullptr;  // cut calls and the first host session are noted here
 
   AssembledCall CurrentCall;          // the call being gathered, or the one the last line completed
   bool Completed = false;             // it is the completed one: the next line fed starts a new call
@@ -238,6 +253,11 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
+// The "Elapsed Online" line kept since the last call, if any, is dropped: it is noted, and kept no more.
+void DropLoneElapsed(CallAssembler& assembler);
+// Under --auto: the "Elapsed Online" line just kept completes a call with what was gathered since the last
+// one, its time begun its seconds before the line.
+const AssembledCall* CompleteLoneElapsed(CallAssembler& assembler);
 // The moment of a line: its date and its time of day, in milliseconds from 1 January 1970; false where the
 // date is no day of the calendar or the time no time of day.
 bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t& moment_ms);
@@ -345,6 +365,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
       GoOnline(assembler, line, line_number);
       break;
     case Marker::ElapsedOnline:
+      DropLoneElapsed(assembler);  // the one before it, if any: no line of its call followed
       assembler.ElapsedBeforeOnlineLine = line_number;
       assembler.SecondsBeforeOnline = ElapsedSeconds(assembler, line);
       if (assembler.GatherMoment) {
@@ -352,6 +373,9 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
       }
       if (first_of_a_call) {
         assembler.Notes->ElapsedFirstLine = line_number;
+      }
+      if (assembler.BookElapsedAlone && !(first_of_a_call && assembler.PeriodCutsFirst)) {
+        return CompleteLoneElapsed(assembler);
       }
       break;
     default:

@@ -424,6 +424,22 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
                              : std::string("it runs to the end of the log")));
   }
   TellMore(errors, "note", NotKept(calls.UnendedSessions), "more host sessions without a HOST ENDED line");
+  // A call that /F cut (its "Online" before the first day) is told as such, not here.
+  const bool period_cut = diagnosis.Period.FirstDay != 0 && calls.ElapsedFirstLine != 0;
+  for (const LoneElapsed& alone : Kept(calls.ElapsedAlone)) {
+    if (period_cut && alone.Line == calls.ElapsedFirstLine) {
+      continue;
+    }
+    WriteDiagnostic(errors, "note: " + LineNumber(alone.Line, diagnosis) + ": its \"Elapsed Online\" (" +
+                                SecondsToTimeText(alone.Seconds) +
+                                ") has no \"Online\" line since the call before (the log was switched off "
+                                "and on while online, or begins within a call): " +
+                                (alone.Booked ? "it is counted as a call, to the BBS of a \"Connected With\" "
+                                                "line after the call before, else to \"Others\""
+                                              : "its time is not counted; --auto counts it"));
+  }
+  TellMore(errors, "note", NotKept(calls.ElapsedAlone),
+           "more \"Elapsed Online\" lines with no \"Online\" line since the call before");
 }
 
 // With rate plans: the calls they would charge but do not, by why, each with the line that ends the first.

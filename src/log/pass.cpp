@@ -11,6 +11,8 @@ PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& 
   const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr;
   core.Assembler =
       StartAssembling(options.Layout, options.HostSessions, gather_facts, notes, sink.Rates != nullptr);
+  core.Assembler.BookElapsedAlone = options.Found.Any();
+  core.Assembler.PeriodCutsFirst = options.Period.FirstDay != 0;
   core.Sink = sink;
   core.Cache = DateCacheFor(options.Layout);
   return core;

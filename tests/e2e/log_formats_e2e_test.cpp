@@ -450,4 +450,74 @@ TEST(LogDiagnostics, AnEmptyReportSaysWhy) {
 }
 
 }  // namespace
+
+// An "Elapsed Online" line with no "Online" line since the call before (the log switched off and on with
+// Alt-0 while online, or a log whose head was cut within a call): its time, which was paid for, is named
+// with its line; --auto counts it as QModem's lines imply, to the board of a "Connected With" line after the
+// call before, else to "Others". As the log's last line it completes a call, as ever; a call that /F cut
+// is told as that.
+TEST(LogFormats, AnElapsedOnlineLineWithNoOnlineLine) {
+  TempDir dir;
+  const std::string alone = LogLine("Connected With  : TOGGLED BBS") + LogLine("Elapsed Online 00:10:00");
+  const std::string after = LogCall("LAST BBS", "2400-N81", "00:02:00");
+  const std::string note =
+      "foncal: note: line 7: its \"Elapsed Online\" (00:10:00) has no \"Online\" line since the call before "
+      "(the log was switched off and on while online, or begins within a call): ";
+  struct Case {
+    const char* What;
+    std::string Log;
+    std::vector<std::string> Arguments;
+    const char* Toggled;  // times called and time online of TOGGLED BBS
+    std::string Err;
+  };
+  const Case cases[] = {
+      {"dropped, and named",
+       LogCall("FIRST BBS", "2400-N81", "00:01:00") + alone + after,
+       {"/C0,0"},
+       "",
+       note + "its time is not counted; --auto counts it\n"},
+      {"under --auto, counted",
+       LogCall("FIRST BBS", "2400-N81", "00:01:00") + alone + after,
+       {"/C0,0", "--auto"},
+       "00:10:00     1",
+       note +
+           "it is counted as a call, to the BBS of a \"Connected With\" line after the call before, else to "
+           "\"Others\"\n"},
+      {"the log's last line completes a call",
+       LogCall("FIRST BBS", "2400-N81", "00:01:00") + alone,
+       {"/C0,0"},
+       "00:10:00     1",
+       ""},
+      {"a log whose head was cut within a call",
+       LogLine("Elapsed Online 00:03:00") + after,
+       {"/C0,0"},
+       "",
+       "foncal: note: line 1: its \"Elapsed Online\" (00:03:00) has no \"Online\" line since the call before "
+       "(the log was switched off and on while online, or begins within a call): its time is not counted; "
+       "--auto counts it\n"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("QMODEM.LOG", c.Log);
+    for (const char* threads : {"--threads=1", "--threads=3"}) {
+      std::vector<std::string> arguments = c.Arguments;
+      arguments.push_back(threads);
+      const Result result = RunIn(dir.Path, arguments);
+      EXPECT_EQ(result.ExitCode, 0) << c.What;
+      EXPECT_EQ(SlotFigures(result.Out, "TOGGLED BBS"), c.Toggled) << c.What << threads;
+      EXPECT_EQ(result.Err, c.Err) << c.What << threads;
+    }
+  }
+  // /F cut the call: the note of the period says so, and this one does not.
+  dir.Write("QMODEM.LOG", LogCall("DECEMBER BBS", "2400-N81", "00:10:00", "30-12-94") +
+                              LogLine("Online", "31-12-94") + LogLine("Elapsed Online 00:30:00", "01-01-95") +
+                              after);
+  for (const char* auto_option : {"--date-format=dd-mm-yy", "--auto"}) {
+    const Result cut = RunIn(dir.Path, {"/C0,0", "/F01-01-95", auto_option});
+    EXPECT_EQ(cut.Err,
+              "foncal: note: line 7: the call that ends there went online before the first day of the period "
+              "(01-01-95), and is not counted\n")
+        << auto_option;
+  }
+}
+
 }  // namespace foncal::testing_support
