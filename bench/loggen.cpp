@@ -79,7 +79,11 @@ struct Clock {
     seconds += by;
     while (seconds >= 86400) {
       seconds -= 86400;
-      if (++day > 28) {
+      // The calendar's months, as the PC's clock keeps them (the two-digit years read 1980 to 2079).
+      const int full_year = year < 80 ? 2000 + year : 1900 + year;
+      const bool leap = full_year % 4 == 0 && (full_year % 100 != 0 || full_year % 400 == 0);
+      static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+      if (++day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
         day = 1;
         if (++month > 12) {
           month = 1;
@@ -150,8 +154,11 @@ void WriteSession(Writer& out, Clock& clock, Random& random) {
   if (host) {
     out.Line(clock, "********** HOST STARTED **********");
   }
+  // The "Elapsed Online" line stands its time online after the "Online" line, as QModem's own clock has it.
+  int passed = 0;
   for (unsigned i = random.Below(4); i > 0; --i) {
     clock.Advance(online / 5);
+    passed += online / 5;
     out.Line(clock, std::string("++ Download     : ") + kFiles[random.Below(8)]);
   }
   if (random.Below(200) == 0) {
@@ -162,7 +169,7 @@ void WriteSession(Writer& out, Clock& clock, Random& random) {
     out.Raw("*** QModem was not shut down properly ***");
     return;  // the call is cut off
   }
-  clock.Advance(online / 5 + 1);
+  clock.Advance(online - passed);
   out.Line(clock, Elapsed(online));
   out.Line(clock, "QModem ended");
   clock.Advance(600 + static_cast<int>(random.Below(20000)));
@@ -204,8 +211,10 @@ void WriteVariedSession(Writer& out, Clock& clock, Random& random) {
   clock.Advance(2);
   out.Line(clock, "Online Timer Started");
   const int online = 30 + static_cast<int>(random.Below(5400));
+  int passed = 0;
   if (random.Below(3) == 0) {
     clock.Advance(online / 3);
+    passed = online / 3;
     out.Line(clock, "Download File");
     out.Line(clock, "++ Protocol     : Zmodem");
     out.Line(clock, std::string("++ File         : ") + kFiles[random.Below(8)]);
@@ -213,7 +222,7 @@ void WriteVariedSession(Writer& out, Clock& clock, Random& random) {
   if (random.Below(30) == 0) {
     return;  // carrier lost and QModem gone: no "Elapsed Online"
   }
-  clock.Advance(online - online / 3);
+  clock.Advance(online - passed);
   out.Line(clock, "Hangup Command entered");
   out.Line(clock, Elapsed(online));
 }

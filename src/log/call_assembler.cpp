@@ -21,6 +21,13 @@ void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by) {
     alone.Line = ShiftedLine(alone.Line, by);
     return alone;
   });
+  const auto shifted_span = [by](SpanNote note) {
+    note.OnlineLine = ShiftedLine(note.OnlineLine, by);
+    note.ElapsedLine = ShiftedLine(note.ElapsedLine, by);
+    return note;
+  };
+  MergeShifted(into.WrappedCalls, later.WrappedCalls, shifted_span);
+  MergeShifted(into.ClockMoved, later.ClockMoved, shifted_span);
   // The first of each kind is the earlier part's, where it has one.
   const auto first = [by](std::uint64_t& line, std::uint64_t later_line) {
     if (line == 0) {
@@ -146,33 +153,6 @@ void ReadDateOfLine(CallAssembler& assembler, std::string_view line) {
 
 namespace {
 
-// The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit: eight bytes read and
-// checked at once, for a call's moment is read for every call.
-inline std::int32_t StandardSeconds(std::string_view time) {
-  if (time.size() != 8) {
-    return -1;
-  }
-  // The first character in the lowest byte, whatever the machine.
-  std::uint64_t word = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, time.data(), sizeof word);
-  } else {
-    for (std::size_t i = 0; i < 8; ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(time[i])} << (8 * i);
-    }
-  }
-  // The digits' places: all but the colons, bytes 2 and 5.
-  constexpr std::uint64_t places = 0xFFFF00FFFF00FFFFULL;
-  // A digit is 0x30 to 0x39: its high half 3, and its low half no carry past 9.
-  const std::uint64_t low = word & 0x0F0F0F0F0F0F0F0FULL;
-  if ((word & 0xF0F0F0F0F0F0F0F0ULL & places) != (0x3030303030303030ULL & places) ||
-      ((low + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL & places) != 0) {
-    return -1;
-  }
-  const auto digit = [low](int place) { return static_cast<std::int32_t>(low >> (8 * place) & 0xF); };
-  return (digit(0) * 10 + digit(1)) * 3600 + (digit(3) * 10 + digit(4)) * 60 + digit(6) * 10 + digit(7);
-}
-
 // The moment of a line; inline where a call goes online.
 [[gnu::always_inline]] inline bool ReadMoment(CallAssembler& assembler, std::string_view line,
                                               std::int64_t& moment_ms) {
@@ -185,7 +165,7 @@ inline std::int32_t StandardSeconds(std::string_view time) {
   const std::string_view time = Cut(line, layout.TimeWidth);
   std::int32_t seconds = -1;
   if (assembler.StandardTime) {
-    seconds = StandardSeconds(time);
+    seconds = StandardTimeSeconds(time);
   } else if (const std::optional<std::uint32_t> read = TimeOfDay(time, layout.Time);
              read && *read < 24 * 60 * 60) {
     seconds = static_cast<std::int32_t>(*read);
@@ -206,6 +186,103 @@ bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t&
 void GoOnlineAgain(CallAssembler& assembler, std::string_view line) {
   AssembledCall& call = assembler.CurrentCall;
   call.Facts.MomentKnown = ReadMoment(assembler, line, call.Facts.MomentMs);
+}
+
+namespace {
+
+// The time of day of a line in seconds, or -1.
+inline std::int32_t SecondsOfLine(const CallAssembler& assembler, std::string_view line) {
+  const std::string_view time = Cut(line, assembler.Layout->TimeWidth);
+  if (assembler.StandardTime) {
+    return StandardTimeSeconds(time);
+  }
+  const std::optional<std::uint32_t> read = TimeOfDay(time, assembler.Layout->Time);
+  return read && *read < 24 * 60 * 60 ? static_cast<std::int32_t>(*read) : -1;
+}
+
+// The date text of a line as a key: its first eight characters and the two after them, NULs past the
+// line's end.
+struct DateKey {
+  std::uint64_t Head = 0;
+  std::uint16_t Tail = 0;
+};
+
+inline DateKey DateKeyOf(const CallAssembler& assembler, std::string_view line) {
+  DateKey key;
+  const std::size_t at = assembler.Layout->DateColumn - 1;
+  if (line.size() >= at + sizeof key.Head + sizeof key.Tail) {
+    std::memcpy(&key.Head, line.data() + at, sizeof key.Head);
+    std::memcpy(&key.Tail, line.data() + at + sizeof key.Head, sizeof key.Tail);
+  } else if (at < line.size()) {
+    char text[10] = {};
+    line.copy(text, std::min(sizeof text, line.size() - at), at);
+    std::memcpy(&key.Head, text, sizeof key.Head);
+    std::memcpy(&key.Tail, text + sizeof key.Head, sizeof key.Tail);
+  }
+  return key;
+}
+
+// The day of a date text kept as a key, from 1 January 1970, or -1.
+std::int32_t DayOfDateKey(const CallAssembler& assembler, const DateKey& key) {
+  // A line of blanks up to the date's column (at most 255 characters), then the date text.
+  std::array<char, kMaxTextLength + sizeof key.Head + sizeof key.Tail> line;
+  const std::size_t at = std::min<std::size_t>(assembler.Layout->DateColumn - 1, kMaxTextLength);
+  std::fill_n(line.data(), at, ' ');
+  std::memcpy(line.data() + at, &key.Head, sizeof key.Head);
+  std::memcpy(line.data() + at + sizeof key.Head, &key.Tail, sizeof key.Tail);
+  return DaysOfDate(ReadLineDate({line.data(), at + sizeof key.Head + sizeof key.Tail}, *assembler.Layout));
+}
+
+constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+
+}  // namespace
+
+std::int32_t CheckSpan(CallAssembler& assembler, std::string_view line, std::uint64_t line_number,
+                       std::int32_t seconds) {
+  if (assembler.CutOff || assembler.OnlineSeconds < 0) {
+    return seconds;  // a call that ran into the next: its lines span both
+  }
+  const std::int32_t end = SecondsOfLine(assembler, line);
+  if (end < 0) {
+    return seconds;
+  }
+  std::int64_t span = end - assembler.OnlineSeconds;
+  const DateKey date = DateKeyOf(assembler, line);
+  // The tail counts only where the date is wider than eight characters; past it stand the blanks and text.
+  const bool wide = assembler.Layout->Date.Width > sizeof date.Head;
+  if (date.Head != assembler.OnlineDateKey || (wide && date.Tail != assembler.OnlineDateTail)) {
+    // Another date, which most calls never meet: both read whole.
+    const std::int32_t from = DayOfDateKey(assembler, {assembler.OnlineDateKey, assembler.OnlineDateTail});
+    const std::int32_t to = DayOfDateKey(assembler, date);
+    if (from < 0 || to < 0) {
+      return seconds;
+    }
+    span += (std::int64_t{to} - from) * kSecondsPerDay;
+  }
+  const std::int64_t more = span - seconds;
+  if (span >= 0 && more > -kNoClockMoved && more < kNoClockMoved) {
+    return seconds;  // as its text says, give or take what no clock and no day explains
+  }
+  // Within two minutes of whole days more: a time online that wrapped; an hour off, or an end before the
+  // start: a clock moved.
+  const std::int64_t days = (more + 120) / kSecondsPerDay;
+  const std::int64_t rest = more - days * kSecondsPerDay;
+  // No call lasts a month, and no clock moves by more than a day: a date that jumps further (a log whose
+  // two-digit years came round, a PC's date set anew) tells of neither.
+  const bool wrapped = days >= 1 && days <= 30 && rest >= -120 && rest <= 120;
+  const bool moved = !wrapped && ((span < 0 && span >= -kSecondsPerDay) ||
+                                  (std::abs(more) >= 55 * 60 && std::abs(more) <= 65 * 60));
+  if (!wrapped && !moved) [[likely]] {
+    return seconds;
+  }
+  SpanNote note{assembler.OnlineLine, line_number, seconds, span, false, assembler.CurrentCall.Call.Name};
+  if (moved) {
+    Add(assembler.Notes->ClockMoved, note);
+    return seconds;
+  }
+  note.Charged = assembler.BookElapsedAlone && span <= INT32_MAX;
+  Add(assembler.Notes->WrappedCalls, note);
+  return note.Charged ? static_cast<std::int32_t>(span) : seconds;
 }
 
 void DropLoneElapsed(CallAssembler& assembler) {
@@ -229,6 +306,10 @@ const AssembledCall* CompleteLoneElapsed(CallAssembler& assembler) {
 
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
   DropLoneElapsed(assembler);
+  const DateKey date = DateKeyOf(assembler, line);
+  assembler.OnlineDateKey = date.Head;
+  assembler.OnlineDateTail = date.Tail;
+  assembler.OnlineSeconds = SecondsOfLine(assembler, line);
   // QModem 4.5 writes "Online Timer Started" when carrier is seen, where older ones write "Online".
   if (!assembler.Notes->QModem45Lines &&
       FromColumn(line, assembler.TextColumn).starts_with("Online Timer Started")) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -54,6 +55,20 @@ struct LoneElapsed {
   friend bool operator==(const LoneElapsed&, const LoneElapsed&) = default;
 };
 
+// A call whose lines' dates and times tell another length than its "Elapsed Online" text: QModem's time
+// online is a difference of times of day, so a call of more than a day is short of its whole days, and a
+// clock moved while online (summer time) puts an hour more or less in it, or its end before its start.
+struct SpanNote {
+  std::uint64_t OnlineLine = 0;
+  std::uint64_t ElapsedLine = 0;
+  std::int32_t Seconds = 0;  // its "Elapsed Online" text
+  std::int64_t Span = 0;     // from its "Online" line's date and time to its "Elapsed Online" line's
+  bool Charged = false;      // --auto charged the span
+  FixedText<kNameCapacity> Name;
+
+  friend bool operator==(const SpanNote&, const SpanNote&) = default;
+};
+
 // A host session that ended without its HOST ENDED line: QModem exits without one when a caller shuts the
 // board down remotely, or when it crashes; its dialling directory's next CONNECT ("Connected With  :") or
 // the end of the log ends the session.
@@ -71,6 +86,8 @@ struct CallNotes {
   CappedList<CutCall, kToldCutCalls> CutCalls;
   CappedList<UnendedSession, kToldCutCalls> UnendedSessions;  // with --host-sessions
   CappedList<LoneElapsed, kToldCutCalls> ElapsedAlone;        // told once dropped, or booked
+  CappedList<SpanNote, kToldCutCalls> WrappedCalls;           // longer than their text by whole days
+  CappedList<SpanNote, kToldCutCalls> ClockMoved;             // an hour off, or ended before they began
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
   bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
   // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
@@ -138,6 +155,12 @@ struct CallAssembler {
   std::uint64_t SessionLine = 0;      // the HOST STARTED line of that session
   std::uint64_t OnlineLine = 0;       // the "Online" line of the call
   std::int32_t OnlineTimeOfDay = -1;  // with ElapsedByItsGroups: its time, in seconds from midnight, or -1
+  // The "Online" line's date text, its first eight characters and the two after them (a date picture has at
+  // most ten), and its time of day in seconds (-1: none): the span of a call's lines is checked against its
+  // "Elapsed Online" text.
+  std::uint64_t OnlineDateKey = 0;
+  std::uint16_t OnlineDateTail = 0;
+  std::int32_t OnlineSeconds = -1;
   // With GatherFacts or GatherMoment, the date text of the last line whose date was read for a call, and what
   // it read as: the calls of a day share it, and a date is read only once a day.
   bool DateKeyed = false;
@@ -253,6 +276,30 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
+// The seconds a completed call is counted, its "Elapsed Online" text's, checked against the span of its
+// lines: a time that wrapped at a day or a clock moved while online is noted (and under --auto the span of a
+// wrapped call counted). The whole check, out of line, and the common case inline: hh:mm:ss on one date of
+// at most eight characters, as its text says give or take what no clock and no day explains.
+std::int32_t CheckSpan(CallAssembler& assembler, std::string_view line, std::uint64_t line_number,
+                       std::int32_t seconds);
+constexpr std::int64_t kNoClockMoved = 55 * 60;
+[[gnu::always_inline]] inline std::int32_t CheckedSeconds(CallAssembler& assembler, std::string_view line,
+                                                          std::uint64_t line_number, std::int32_t seconds) {
+  const std::size_t at = assembler.Layout->DateColumn - 1;
+  if (assembler.StandardTime && assembler.Layout->Date.Width <= sizeof(std::uint64_t) &&
+      line.size() >= at + sizeof(std::uint64_t) + sizeof(std::uint16_t) && !assembler.CutOff &&
+      assembler.OnlineSeconds >= 0) {
+    std::uint64_t date = 0;
+    std::memcpy(&date, line.data() + at, sizeof date);
+    const std::int32_t end = StandardTimeSeconds(line.substr(0, 8));
+    const std::int64_t more = std::int64_t{end} - assembler.OnlineSeconds - seconds;
+    if (date == assembler.OnlineDateKey && end >= assembler.OnlineSeconds && more > -kNoClockMoved &&
+        more < kNoClockMoved) [[likely]] {
+      return seconds;
+    }
+  }
+  return CheckSpan(assembler, line, line_number, seconds);
+}
 // The "Elapsed Online" line kept since the last call, if any, is dropped: it is noted, and kept no more.
 void DropLoneElapsed(CallAssembler& assembler);
 // Under --auto: the "Elapsed Online" line just kept completes a call with what was gathered since the last
@@ -350,7 +397,8 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
   assembler.SawCall = true;
   if (assembler.Online) {
     if (marker == Marker::ElapsedOnline) {
-      return CompleteCall(assembler, ElapsedSeconds(assembler, line));
+      return CompleteCall(assembler,
+                          CheckedSeconds(assembler, line, line_number, ElapsedSeconds(assembler, line)));
     }
     if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
       NoteCutCall(assembler, line_number);

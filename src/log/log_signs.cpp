@@ -424,6 +424,31 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
                              : std::string("it runs to the end of the log")));
   }
   TellMore(errors, "note", NotKept(calls.UnendedSessions), "more host sessions without a HOST ENDED line");
+  const auto to = [](const SpanNote& note) {
+    return note.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(note.Name.View());
+  };
+  const auto signed_time = [](std::int64_t seconds) {
+    return seconds < 0 ? "-" + SecondsToTimeText(-seconds) : SecondsToTimeText(seconds);
+  };
+  for (const SpanNote& wrapped : Kept(calls.WrappedCalls)) {
+    WriteDiagnostic(errors,
+                    "note: " + LineNumber(wrapped.ElapsedLine, diagnosis) + ": the call " + to(wrapped) +
+                        " from " + LineNumber(wrapped.OnlineLine, diagnosis) + " says \"Elapsed Online " +
+                        SecondsToTimeText(wrapped.Seconds) + "\", but its lines span " +
+                        SecondsToTimeText(wrapped.Span) + ": QModem's time online wraps at a day" +
+                        (wrapped.Charged ? ", and the span is charged" : "; --auto charges the span"));
+  }
+  TellMore(errors, "note", NotKept(calls.WrappedCalls),
+           "more calls longer than their \"Elapsed Online\" by days");
+  for (const SpanNote& moved : Kept(calls.ClockMoved)) {
+    WriteDiagnostic(errors, "note: " + LineNumber(moved.ElapsedLine, diagnosis) + ": the call " + to(moved) +
+                                " from " + LineNumber(moved.OnlineLine, diagnosis) +
+                                " says \"Elapsed Online " + SecondsToTimeText(moved.Seconds) +
+                                "\", but its lines span " + signed_time(moved.Span) +
+                                ": the clock was moved while it was online (summer time?); its figures are "
+                                "the log's");
+  }
+  TellMore(errors, "note", NotKept(calls.ClockMoved), "more calls during which the clock was moved");
   // A call that /F cut (its "Online" before the first day) is told as such, not here.
   const bool period_cut = diagnosis.Period.FirstDay != 0 && calls.ElapsedFirstLine != 0;
   for (const LoneElapsed& alone : Kept(calls.ElapsedAlone)) {

@@ -6,7 +6,9 @@
 // day above 31 carries into the month, and the period filter compares the word that results.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,36 @@ constexpr DateFields UnpackDate(PackedDate date) {
 }
 
 std::int32_t TimeTextToSeconds(std::string_view text);
+
+// The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit: eight bytes read and
+// checked at once, for a call's times are read for every call.
+inline std::int32_t StandardTimeSeconds(std::string_view time) {
+  if (time.size() != 8) {
+    return -1;
+  }
+  // The first character in the lowest byte, whatever the machine.
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, time.data(), sizeof word);
+  } else {
+    for (std::size_t i = 0; i < 8; ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(time[i])} << (8 * i);
+    }
+  }
+  // The digits' places: all but the colons, bytes 2 and 5.
+  constexpr std::uint64_t places = 0xFFFF00FFFF00FFFFULL;
+  // A digit is 0x30 to 0x39: its high half 3, and its low half no carry past 9.
+  const std::uint64_t low = word & 0x0F0F0F0F0F0F0F0FULL;
+  if ((word & 0xF0F0F0F0F0F0F0F0ULL & places) != (0x3030303030303030ULL & places) ||
+      ((low + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL & places) != 0) {
+    return -1;
+  }
+  // Each byte ten times its digit plus the next one's (at most 99: no carry between bytes): the hours, the
+  // minutes and the seconds stand in bytes 0, 3 and 6.
+  const std::uint64_t pairs = low * 10 + (low >> 8);
+  const auto pair = [pairs](int place) { return static_cast<std::int32_t>(pairs >> (8 * place) & 0xFF); };
+  return pair(0) * 3600 + pair(3) * 60 + pair(6);
+}
 // The fields of a DD-MM-YY text, each of two characters read as a whole number (0 when it is none) of
 // which the low 8 bits are kept, the year made four digits; and its date word.
 DateFields DateTextFields(std::string_view text);

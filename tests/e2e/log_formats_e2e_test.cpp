@@ -520,4 +520,81 @@ TEST(LogFormats, AnElapsedOnlineLineWithNoOnlineLine) {
   }
 }
 
+// QModem's time online is a difference of times of day: a call of more than a day is logged short of its
+// whole days, and a clock moved while online (summer time) puts an hour in or out, or its end before its
+// start. The lines' own dates and times tell; standard error names the call, and --auto charges a wrapped
+// call the span its lines show. A call across midnight as its text says is no news.
+TEST(LogFormats, ATimeOnlineThatTheLinesBelie) {
+  TempDir dir;
+  const auto line = [](const std::string& time, const std::string& date, const std::string& text) {
+    return time + "  " + date + "  " + text + "\r\n";
+  };
+  const auto call = [&](const std::string& from, const std::string& from_date, const std::string& to,
+                        const std::string& to_date, const std::string& elapsed) {
+    return line(from, from_date, "Connected With  : NIGHT OWL BBS") + line(from, from_date, "Online") +
+           line(to, to_date, "Elapsed Online " + elapsed);
+  };
+  struct Case {
+    const char* What;
+    std::string Log;
+    std::vector<std::string> Arguments;
+    const char* Figures;  // times called and time online of NIGHT OWL BBS
+    std::string Err;
+  };
+  const std::string wrapped =
+      "foncal: note: line 3: the call to \"NIGHT OWL BBS\" from line 2 says \"Elapsed Online 02:03:10\", but "
+      "its lines span 26:03:10: QModem's time online wraps at a day";
+  const Case cases[] = {
+      {"a call of more than a day",
+       call("20:00:00", "14-03-95", "22:03:10", "15-03-95", "02:03:10"),
+       {},
+       "02:03:10     1",
+       wrapped + "; --auto charges the span\n"},
+      {"charged its span under --auto",
+       call("20:00:00", "14-03-95", "22:03:10", "15-03-95", "02:03:10"),
+       {"--auto"},
+       "26:03:10     1",
+       wrapped + ", and the span is charged\n"},
+      {"summer time ended during it",
+       call("02:50:00", "27-10-96", "02:30:00", "27-10-96", "23:40:00"),
+       {},
+       "23:40:00     1",
+       "foncal: note: line 3: the call to \"NIGHT OWL BBS\" from line 2 says \"Elapsed Online 23:40:00\", "
+       "but "
+       "its lines span -00:20:00: the clock was moved while it was online (summer time?); its figures are "
+       "the "
+       "log's\n"},
+      {"summer time began during it",
+       call("01:50:00", "31-03-96", "03:30:00", "31-03-96", "00:40:00"),
+       {},
+       "00:40:00     1",
+       "foncal: note: line 3: the call to \"NIGHT OWL BBS\" from line 2 says \"Elapsed Online 00:40:00\", "
+       "but "
+       "its lines span 01:40:00: the clock was moved while it was online (summer time?); its figures are the "
+       "log's\n"},
+      {"the clock set back during it, its text the timer's",
+       call("02:10:00", "27-10-96", "02:50:00", "27-10-96", "01:40:00"),
+       {},
+       "01:40:00     1",
+       "foncal: note: line 3: the call to \"NIGHT OWL BBS\" from line 2 says \"Elapsed Online 01:40:00\", "
+       "but "
+       "its lines span 00:40:00: the clock was moved while it was online (summer time?); its figures are the "
+       "log's\n"},
+      {"across midnight as its text says",
+       call("23:50:00", "14-03-95", "00:10:02", "15-03-95", "00:20:00"),
+       {},
+       "00:20:00     1",
+       ""},
+  };
+  for (const Case& c : cases) {
+    dir.Write("QMODEM.LOG", c.Log);
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.push_back("/C0,0");
+    const Result result = RunIn(dir.Path, arguments);
+    EXPECT_EQ(result.ExitCode, 0) << c.What;
+    EXPECT_EQ(SlotFigures(result.Out, "NIGHT OWL BBS"), c.Figures) << c.What;
+    EXPECT_EQ(result.Err, c.Err) << c.What;
+  }
+}
+
 }  // namespace foncal::testing_support

@@ -79,7 +79,7 @@ TEST(Report, AFullRunSortedByUnits) {
           LogLine("Elapsed Online 00:01:00", "09-12-93") + LogLine("Connected With  : Visitor", "10-12-93") +
           LogLine("++ Comm Speed   : 2400-N81", "10-12-93") + LogLine("Online", "10-12-93") +
           LogLine("********** HOST STARTED **********", "10-12-93") +
-          LogLine("Elapsed Online 01:00:00", "10-12-93") +
+          "11:15:02  10-12-93  Elapsed Online 01:00:00\r\n" +  // an hour after its "Online" line
           LogCall("Far Away", "19200-N81", "00:02:30", "12-12-93") +
           LogLine("Connected With  : Lost", "13-12-93") + LogLine("++ Comm Speed   : 38400-N81", "13-12-93") +
           LogLine("Online", "13-12-93"));
