@@ -36,6 +36,8 @@ void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by) {
   };
   first(into.HostStartedLine, later.HostStartedLine);
   first(into.ElapsedFirstLine, later.ElapsedFirstLine);
+  first(into.NoDayOnlineLine, later.NoDayOnlineLine);
+  into.NoDayOnlines += later.NoDayOnlines;
   if (into.OnlineAtEndLine == 0 && later.OnlineAtEndLine != 0) {
     into.OnlineAtEndLine = ShiftedLine(later.OnlineAtEndLine, by);
     into.OnlineAtEndName = later.OnlineAtEndName;
@@ -117,14 +119,12 @@ void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {
 
 namespace {
 
-std::int32_t DaysOfDate(const std::optional<PackedDate>& date) {
-  if (!date) {
+std::int32_t DaysOfDate(const std::optional<LineDay>& day) {
+  if (!day || !day->RealDay) {
     return -1;
   }
-  const DateFields fields = UnpackDate(*date);
-  return IsCalendarDay(fields.Day, fields.Month, fields.Year)
-             ? DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day)
-             : -1;
+  const DateFields fields = UnpackDate(day->Date);  // a real day's word holds its fields as they are
+  return DaysFromCivil(static_cast<int>(fields.Year), fields.Month, fields.Day);
 }
 
 }  // namespace
@@ -146,9 +146,9 @@ void ReadDateOfLine(CallAssembler& assembler, std::string_view line) {
   // meets one.
   const DateRead& read = assembler.FilterRead;
   const bool read_already = keyed && read.Keyed && read.Key == key;
-  assembler.KeyedDate = read_already ? read.Date : ReadLineDate(line, layout);
-  assert(!read_already || assembler.KeyedDate == ReadLineDate(line, layout));
-  assembler.KeyedDays = DaysOfDate(assembler.KeyedDate);
+  assembler.KeyedDay = read_already ? read.Day : ReadLineDay(line, layout);
+  assert(!read_already || assembler.KeyedDay == ReadLineDay(line, layout));
+  assembler.KeyedDays = DaysOfDate(assembler.KeyedDay);
 }
 
 namespace {
@@ -230,7 +230,7 @@ std::int32_t DayOfDateKey(const CallAssembler& assembler, const DateKey& key) {
   std::fill_n(line.data(), at, ' ');
   std::memcpy(line.data() + at, &key.Head, sizeof key.Head);
   std::memcpy(line.data() + at + sizeof key.Head, &key.Tail, sizeof key.Tail);
-  return DaysOfDate(ReadLineDate({line.data(), at + sizeof key.Head + sizeof key.Tail}, *assembler.Layout));
+  return DaysOfDate(ReadLineDay({line.data(), at + sizeof key.Head + sizeof key.Tail}, *assembler.Layout));
 }
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
@@ -330,8 +330,13 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     ReadDateOfLine(assembler, line);
   }
   if (assembler.GatherFacts || assembler.GatherMoment) {
-    call.Facts.OnlineDated = assembler.KeyedDate.has_value();  // a line handed on is dated
-    call.Facts.OnlineDate = assembler.KeyedDate.value_or(0);
+    call.Facts.OnlineDated = assembler.KeyedDay.has_value();  // a line handed on is dated
+    call.Facts.OnlineDate = assembler.KeyedDay ? assembler.KeyedDay->Date : 0;
+    call.Facts.OnlineRealDay = assembler.KeyedDay && assembler.KeyedDay->RealDay;
+  }
+  if (assembler.GatherFacts && assembler.KeyedDay && assembler.KeyedDays < 0) {
+    CallNotes& notes = *assembler.Notes;
+    notes.NoDayOnlineLine = notes.NoDayOnlines++ == 0 ? line_number : notes.NoDayOnlineLine;
   }
   if (assembler.GatherFacts) {
     const LogLayout& layout = *assembler.Layout;

@@ -88,6 +88,10 @@ struct CallNotes {
   CappedList<LoneElapsed, kToldCutCalls> ElapsedAlone;        // told once dropped, or booked
   CappedList<SpanNote, kToldCutCalls> WrappedCalls;           // longer than their text by whole days
   CappedList<SpanNote, kToldCutCalls> ClockMoved;             // an hour off, or ended before they began
+  // With the facts of the calls gathered: "Online" lines whose date is no day of the calendar, which the
+  // list of calls writes without a date and the months count in none; the first of them.
+  std::uint64_t NoDayOnlines = 0;
+  std::uint64_t NoDayOnlineLine = 0;
   std::uint64_t HostStartedLine = 0;  // the first HOST STARTED outside a call, 0 for none
   bool QModem45Lines = false;  // lines only QModem 4.5 writes: "Online Timer Started", speeds as 2400-8-N-1
   // Calls that a bound of the period may have cut: an "Elapsed Online" line that is the first line of a call
@@ -113,6 +117,7 @@ void MergeNotes(CallNotes& into, const CallNotes& later, std::uint64_t by);
 struct CallFacts {
   bool OnlineDated = false;  // the "Online" line was read and carried a date
   PackedDate OnlineDate = 0;
+  bool OnlineRealDay = false;  // a day of the calendar, which alone the list of calls and the months take
   FixedText<10>
       OnlineTime;  // the time of the "Online" line, HH:MM:SS of a 24-hour clock whatever the picture
   // The moment its time online began, for a rate plan: the "Online" line of the time it counts (the last
@@ -165,7 +170,7 @@ struct CallAssembler {
   // it read as: the calls of a day share it, and a date is read only once a day.
   bool DateKeyed = false;
   std::uint64_t DateKey = 0;
-  std::optional<PackedDate> KeyedDate;
+  std::optional<LineDay> KeyedDay;
   std::int32_t KeyedDays = -1;  // from 1 January 1970, -1 for no day of the calendar
   DateRead FilterRead;          // what the period filter read last, where a pass filters the lines fed
   bool CutOff = false;          // its online stretch has run into another call
@@ -332,6 +337,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
   call.Call.HostMode = false;
   call.SpeedIndex = 0;
   call.Facts.OnlineDated = false;
+  call.Facts.OnlineRealDay = false;
   call.Facts.SpeedText.Assign({});
 }
 

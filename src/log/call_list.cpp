@@ -54,7 +54,8 @@ void WriteCallRow(Output& out, const CallFacts& facts, const CallRecord& call, c
                   const CallBooking& booking, const RowPlan* plan) {
   Row row;
   row.Chars[row.Used++] = '"';
-  if (facts.OnlineDated) {
+  // A date that is no day of the calendar is never written: the field stays empty (the run's notes tell).
+  if (facts.OnlineDated && facts.OnlineRealDay) {
     const DateFields date = UnpackDate(facts.OnlineDate);
     AppendNumber(row, date.Year);
     row.Chars[row.Used++] = '-';

@@ -68,8 +68,9 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
   // Its month only counts with --monthly.
-  const MonthKey month =
-      sink.Months != nullptr && call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
+  const MonthKey month = sink.Months != nullptr && call.Facts.OnlineDated && call.Facts.OnlineRealDay
+                             ? MonthOf(call.Facts.OnlineDate)
+                             : kNoMonth;
   if (sink.Rates == nullptr) {
     // The tariff file alone, as nearly every run: no more work a call than before there were rate plans.
     const CallBooking booking = BookByTariff(sink, call.Call, month);

@@ -225,6 +225,15 @@ std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& l
   return PackDate(fields->Day, fields->Month, fields->Year);
 }
 
+std::optional<LineDay> ReadLineDay(std::string_view line, const LogLayout& layout) {
+  const auto fields = LineDateFields(line, layout);
+  if (!fields) {
+    return std::nullopt;
+  }
+  return LineDay{PackDate(fields->Day, fields->Month, fields->Year),
+                 IsCalendarDay(fields->Day, fields->Month, fields->Year)};
+}
+
 bool LineDateIsRealDay(std::string_view line, const LogLayout& layout) {
   const auto fields = LineDateFields(line, layout);
   return fields && IsCalendarDay(fields->Day, fields->Month, fields->Year);

@@ -121,12 +121,22 @@ bool IsDatedAt(std::string_view line, const LogLayout& layout);
 // undated.
 std::optional<PackedDate> ReadLineDate(std::string_view line, const LogLayout& layout);
 
+// The same with whether its fields name a day of the calendar, read once: the date word of a field above
+// its range carries into the next (a month of 28 makes another year), so only the fields tell.
+struct LineDay {
+  PackedDate Date = 0;
+  bool RealDay = false;
+
+  friend bool operator==(const LineDay&, const LineDay&) = default;
+};
+std::optional<LineDay> ReadLineDay(std::string_view line, const LogLayout& layout);
+
 // The last date text the period filter read, by its first eight characters, and what it read as: the date of
 // a call's "Online" line is then not read a second time. Keyed false until one is read.
 struct DateRead {
   bool Keyed = false;
   std::uint64_t Key = 0;
-  std::optional<PackedDate> Date;
+  std::optional<LineDay> Day;
 };
 
 // Whether the date of a dated line names a day of the calendar, its fields read as ReadLineDate reads them,

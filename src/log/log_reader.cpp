@@ -5,11 +5,15 @@
 
 namespace foncal {
 
-bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& period) {
+bool CountsAndRecord(PackedDate date, bool real_day, const PeriodBounds& bounds, PeriodSeen& period) {
   const bool within_lower = bounds.FirstDay == 0 || date >= bounds.FirstDay;
   const bool within_upper = bounds.LastDay == 0 || date <= bounds.LastDay;
   // Each bound is looked at alone here: a line after the period can still lower the earliest date, and
-  // one before it raise the latest, when no line of the log lies within the period.
+  // one before it raise the latest, when no line of the log lies within the period. A date that is no day
+  // of the calendar is none of them: its word, a field carried into the next, names another day.
+  if (!real_day) {
+    return within_lower && within_upper;
+  }
   if (within_lower && date < period.EarliestDate) {
     period.EarliestDate = date;
   }

@@ -46,14 +46,14 @@ struct DateCache {
 // Whether a line counts, and its date where it is dated.
 struct DatedLine {
   bool Counts = false;
-  std::optional<PackedDate> Date;
+  std::optional<LineDay> Day;
 };
 
 // The cache for a layout, empty.
 DateCache DateCacheFor(const LogLayout& layout);
 
-// Whether a dated line counts, recording its date on the way.
-bool CountsAndRecord(PackedDate date, const PeriodBounds& bounds, PeriodSeen& seen);
+// Whether a dated line counts, recording its date on the way where it is a day of the calendar.
+bool CountsAndRecord(PackedDate date, bool real_day, const PeriodBounds& bounds, PeriodSeen& seen);
 
 // Whether a line counts, recording its date on the way and noting it into `notes` (DateSigns, or what stands
 // for them: NoteDate and NoteUndated for its type); the second for the default layout, which it knows. Out of
@@ -66,13 +66,13 @@ template <class DateNotes>
     NoteUndated(notes, line, line_number);
     return {};
   }
-  const auto date = ReadLineDate(line, layout);
-  if (!date) {
+  const std::optional<LineDay> day = ReadLineDay(line, layout);
+  if (!day) {
     NoteUndated(notes, line, line_number);
     return {};
   }
-  NoteDate(notes, line, line_number, *date, LineDateIsRealDay(line, layout));
-  return {CountsAndRecord(*date, bounds, seen), date};
+  NoteDate(notes, line, line_number, day->Date, day->RealDay);
+  return {CountsAndRecord(day->Date, day->RealDay, bounds, seen), day};
 }
 
 // A line is dated when it has at least 16 characters and "-" in columns 13 and 16.
@@ -90,8 +90,9 @@ template <class DateNotes>
   // DateTextIsRealDay, each of which reads them).
   const DateFields fields = DateTextFields(line.substr(kDateAt, kDateWidth));
   const PackedDate date = PackDate(fields.Day, fields.Month, fields.Year);
-  NoteDate(notes, line, line_number, date, IsCalendarDay(fields.Day, fields.Month, fields.Year));
-  return {CountsAndRecord(date, bounds, seen), date};
+  const bool real_day = IsCalendarDay(fields.Day, fields.Month, fields.Year);
+  NoteDate(notes, line, line_number, date, real_day);
+  return {CountsAndRecord(date, real_day, bounds, seen), LineDay{date, real_day}};
 }
 
 // The line if it counts, else the empty text. kStandardLayout: the layout is the default one, DD-MM-YY in
@@ -129,7 +130,7 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
     cache.Counts = dated.Counts;
     if (read != nullptr) {
       // Wider dates differ past the key: the key stands for no date then.
-      *read = {!wide, date_text, dated.Date};
+      *read = {!wide, date_text, dated.Day};
     }
   }
   return cache.Counts ? line : std::string_view{};

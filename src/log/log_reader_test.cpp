@@ -129,13 +129,13 @@ TEST(PeriodFilter, EachNewDateTextIsLookedAt) {
        "14-03-95",
        "14-03-95"},
       // Without separators every line is dated, the first one too, whatever its text: NULs read as 0,
-      // the year 2000.
+      // the year 2000, which is no day of the calendar and no bound of the period seen.
       {"a first line of NULs, no separators",
        undated + Dated("140395"),
        LayoutOf("ddmmyy"),
        {true, true},
        "14-03-95",
-       "00-00-00"},
+       "14-03-95"},
   };
   for (const Case& c : cases) {
     const FilterRun run = Filter(c.Log, nullptr, nullptr, c.Layout);
@@ -156,10 +156,15 @@ TEST(PeriodFilter, ALongLineIsHandedOnCut) {
   EXPECT_EQ(run.handed_on[1], Dated("14-03-95").substr(0, 26));
 }
 
+// A field that is no number reads as 0: the line counts, and its date, no day of the calendar, is no bound
+// of the period seen; nor is a month of 28, whose word would name a day of another year.
 TEST(PeriodFilter, AFieldThatIsNoNumberCountsAsZero) {
   const FilterRun run = Filter("10:15:02  xx-03-95  Online\r\n", nullptr, nullptr);
-  EXPECT_EQ(run.period.EarliestDate, DateTextToPacked("00-03-95"));
+  EXPECT_EQ(run.period.EarliestDate, kNoDateYet);
   EXPECT_FALSE(run.handed_on[0].empty());
+  const FilterRun month = Filter(Dated("12-03-94") + Dated("12-28-94"), nullptr, nullptr);
+  EXPECT_EQ(month.period.LatestDate, DateTextToPacked("12-03-94"));
+  EXPECT_EQ(month.handed_on.size(), 2u);
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ void TellUnpricedNames(Output& errors, const LogDiagnosis& diagnosis) {
   if (const std::uint64_t others = bbs.BbsTable[kOthersSlot].TimesCalled;
       others > 0 && !diagnosis.DefaultTariffChosen) {
     WriteDiagnostic(errors, "note: the " + std::to_string(others) + (others == 1 ? " call" : " calls") +
-                                " booked to \"Others\" (without a BBS name) " + (others == 1 ? "is" : "are") +
+                                " booked to \"Others\" " + (others == 1 ? "is" : "are") +
                                 " charged nothing, for no /C was given: /C prices them");
   }
   std::size_t told = 0;
@@ -449,6 +449,14 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
                                 "the log's");
   }
   TellMore(errors, "note", NotKept(calls.ClockMoved), "more calls during which the clock was moved");
+  if (calls.NoDayOnlines > 0) {
+    WriteDiagnostic(
+        errors, "note: " + std::to_string(calls.NoDayOnlines) +
+                    (calls.NoDayOnlines == 1 ? " \"Online\" line has" : " \"Online\" lines have") +
+                    " a date that is no day of the calendar (the first at " +
+                    LineNumber(calls.NoDayOnlineLine, diagnosis) +
+                    "): the list of calls leaves their date out, and the months count those calls in none");
+  }
   // A call that /F cut (its "Online" before the first day) is told as such, not here.
   const bool period_cut = diagnosis.Period.FirstDay != 0 && calls.ElapsedFirstLine != 0;
   for (const LoneElapsed& alone : Kept(calls.ElapsedAlone)) {

@@ -16,13 +16,14 @@
 namespace foncal {
 
 // A calendar month as one number that sorts in time: year × 12 + month - 1; kNoMonth for a call without a
-// date.
+// date, or with no month of the calendar in it (a month of 15, a date read in the wrong order): counted in
+// no month, never in another.
 using MonthKey = std::uint32_t;
 constexpr MonthKey kNoMonth = 0;
 
 constexpr MonthKey MonthOf(PackedDate date) {
   const DateFields fields = UnpackDate(date);
-  return fields.Year * 12 + (fields.Month == 0 ? 0 : fields.Month - 1);
+  return fields.Month >= 1 && fields.Month <= 12 ? fields.Year * 12 + fields.Month - 1 : kNoMonth;
 }
 
 struct MonthFigures : CallFigures {

@@ -234,7 +234,8 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
   // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
-  const MonthKey month = call.Facts.OnlineDated ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
+  const MonthKey month =
+      call.Facts.OnlineDated && call.Facts.OnlineRealDay ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
   const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
   if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
     if (sink.Rows != nullptr) {

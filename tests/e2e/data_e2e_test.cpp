@@ -334,5 +334,34 @@ TEST(DataOutput, AFailureLeavesStandardOutputEmpty) {
   EXPECT_EQ(version.Err, Banner());
 }
 
+// A log of month-first dates read day first: its "12-28-94" is no day of the calendar. No data output holds
+// such a date, nor counts the call in another month: the list of calls leaves the date out, the months count
+// it in none, the period leaves it out; standard error says so once.
+TEST(DataOutput, NoDateThatIsNoDay) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("A BBS", "2400-N81", "00:10:00", "12-03-94") +
+                              LogCall("B BBS", "2400-N81", "00:05:00", "12-28-94"));
+  const Result calls = RunIn(dir.Path, {"/P", "--calls"});
+  EXPECT_EQ(calls.Out,
+            "date,time,bbs,phone,speed,seconds,online,units,cost\r\n"
+            "\"1994-03-12\",\"10:15:02\",\"A BBS\",\"555-0100\",\"2400\",600,\"00:10:00\",0,0.00\r\n"
+            "\"\",\"10:15:02\",\"B BBS\",\"555-0100\",\"2400\",300,\"00:05:00\",0,0.00\r\n");
+  EXPECT_NE(
+      calls.Err.find("note: 1 \"Online\" line has a date that is no day of the calendar (the first at "
+                     "line 9): the list of calls leaves their date out, and the months count those calls "
+                     "in none\n"),
+      std::string::npos)
+      << calls.Err;
+  const Result months = RunIn(dir.Path, {"/P", "--monthly", "--csv"});
+  EXPECT_NE(months.Out.find("\r\n\"1994-03\",\"A BBS\","), std::string::npos) << months.Out;
+  EXPECT_NE(months.Out.find("\r\n\"\",\"B BBS\","), std::string::npos) << months.Out;
+  EXPECT_EQ(months.Out.find("\"1996-"), std::string::npos) << months.Out;  // month 28 of 1994 is no month
+  const Result json = RunIn(dir.Path, {"/P", "--json"});
+  // The period's bounds are days of the calendar: the one that is none bounds nothing.
+  EXPECT_NE(json.Out.find("\"period\": {\"from\": \"1994-03-12\", \"til\": \"1994-03-12\"}"),
+            std::string::npos)
+      << json.Out;
+}
+
 }  // namespace
 }  // namespace foncal::testing_support

@@ -106,7 +106,7 @@ TEST(Notes, WhatAnUnpricedNameTruly) {
       {
           {"without /C",
            {},
-           comma + "foncal: note: the 2 calls booked to \"Others\" (without a BBS name) are charged "
+           comma + "foncal: note: the 2 calls booked to \"Others\" are charged "
                    "nothing, for no /C was given: /C prices them\n"
                    "foncal: note: the calls to \"BOARD 01 BBS\" are charged nothing, for no /C was given: "
                    "the tariff file has no line of that name\n"
