@@ -107,9 +107,10 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
   return ElapsedByGroups(elapsed, between);
 }
 
-void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number) {
+void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number, Marker marker, std::string_view line) {
   assembler.CutOff = true;
-  Add(assembler.Notes->CutCalls, {assembler.OnlineLine, line_number, assembler.CurrentCall.Call.Name});
+  Add(assembler.Notes->CutCalls, {assembler.OnlineLine, line_number, assembler.CurrentCall.Call.Name,
+                                  !IsWholeMarker(marker, line, assembler.TextColumn)});
 }
 
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number) {

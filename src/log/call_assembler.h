@@ -41,6 +41,7 @@ struct CutCall {
   std::uint64_t OnlineLine = 0;  // its "Online" line
   std::uint64_t NextLine = 0;    // the "Connected With  :" or "Online" line met while it was online
   FixedText<kNameCapacity> Name;
+  bool NextNotWhole = false;  // that line only begins as QModem's marker does (a script's STAMP text)
 
   friend bool operator==(const CutCall&, const CutCall&) = default;
 };
@@ -278,7 +279,7 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 
 // The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0
 // for the end of the log), the "Online" line.
-void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number);
+void NoteCutCall(CallAssembler& assembler, std::uint64_t line_number, Marker marker, std::string_view line);
 void EndSessionUnended(CallAssembler& assembler, std::uint64_t line_number);
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number);
 // The seconds a completed call is counted, its "Elapsed Online" text's, checked against the span of its
@@ -407,7 +408,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
                           CheckedSeconds(assembler, line, line_number, ElapsedSeconds(assembler, line)));
     }
     if ((marker == Marker::ConnectedWith || marker == Marker::Online) && !assembler.CutOff) {
-      NoteCutCall(assembler, line_number);
+      NoteCutCall(assembler, line_number, marker, line);
     }
     if (marker == Marker::Online && assembler.GatherMoment) {
       GoOnlineAgain(assembler, line);

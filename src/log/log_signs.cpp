@@ -406,10 +406,13 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
   for (const CutCall& cut : Kept(calls.CutCalls)) {
     const std::string to =
         cut.Name.Empty() ? std::string("without a BBS name") : "to " + Quoted(cut.Name.View());
-    WriteDiagnostic(errors, "warning: " + LineNumber(cut.OnlineLine, diagnosis) + ": the call " + to +
-                                " has no \"Elapsed Online\" line, and the call from " +
-                                LineNumber(cut.NextLine, diagnosis) +
-                                " is counted in it, with its time and speed");
+    WriteDiagnostic(errors,
+                    "warning: " + LineNumber(cut.OnlineLine, diagnosis) + ": the call " + to +
+                        " has no \"Elapsed Online\" line, and the call from " +
+                        LineNumber(cut.NextLine, diagnosis) + " is counted in it, with its time and speed" +
+                        (cut.NextNotWhole ? "; that line only begins as QModem's own marker does (a "
+                                            "script's STAMP text?), and --auto counts whole markers only"
+                                          : ""));
   }
   TellMore(errors, "warning", NotKept(calls.CutCalls),
            "more calls with no \"Elapsed Online\" line, each counted with the next call");

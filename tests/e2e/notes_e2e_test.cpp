@@ -119,6 +119,22 @@ TEST(Notes, WhatAnUnpricedNameTruly) {
       });
 }
 
+// A script's STAMP text that begins as QModem's "Online" does cuts the call it falls in, as QModem's own
+// marker would; the warning says so, and that --auto counts whole markers only (and so reads the call whole).
+TEST(Notes, AStampThatBeginsAsAMarker) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogLine("Connected With  : A BBS") + LogLine("Online") +
+                              LogLine("Online banking reminder from my script") +
+                              LogLine("Elapsed Online 00:10:00"));
+  ExpectNotes(dir,
+              {{"read with the pictures given",
+                {"/C0,0"},
+                "foncal: warning: line 2: the call to \"A BBS\" has no \"Elapsed Online\" line, and the "
+                "call from line 3 is counted in it, with its time and speed; that line only begins as "
+                "QModem's own marker does (a script's STAMP text?), and --auto counts whole markers only\n"},
+               {"--auto", {"/C0,0", "--auto", "--date-format=dd-mm-yy"}, ""}});
+}
+
 // A call that goes online on the last day of December and ends on the first of January: each line is dated
 // by itself, so the call is in neither month, and each month says so.
 TEST(Notes, ACallAcrossTheBoundOfThePeriod) {
