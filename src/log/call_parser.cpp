@@ -25,9 +25,11 @@ template <bool kStandardLayout>
             [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); });
 }
 
-// The lines of one file by the pictures they show (--auto); the stretch and its date cache go on from the
-// file before.
+// The lines of one file by the pictures they show (--auto). Each file of a joined log decides its pictures
+// afresh from its own first lines: another PC's setup may write the day and the month the other way round in
+// the same columns, which the stretch before would not see.
 void ReadFoundLines(TextFile& log, const PassOptions& options, PassWork& work, PassResult& result) {
+  work.Found.InStretch = false;
   FoundLines lines;
   lines.Reader = ReadLines(log);
   lines.Found = &work.Found;

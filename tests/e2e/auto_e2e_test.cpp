@@ -231,5 +231,29 @@ TEST(AutoPictures, WhatTheLogCannotTellIsTold) {
             "counted\n");
 }
 
+// Logs joined with --join from two PCs whose setups write the day and the month the other way round, in the
+// same columns: each file's pictures are decided afresh from its own lines, so the second log's undecided
+// dates are not read in the first log's order.
+TEST(AutoPictures, EachJoinedFileDecidesItsOwnPictures) {
+  TempDir dir;
+  QModemLog first;
+  first.Setup.Date = "dd-mm-yy";
+  first.On(std::chrono::year{1994} / 12 / 25, 20 * 3600);
+  first.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);
+  dir.Write("first.log", first.Bytes);
+  QModemLog second;  // month first, QModem's default
+  for (const unsigned day : {2u, 3u, 25u}) {
+    second.On(std::chrono::year{1995} / 7 / day, 20 * 3600);
+    second.DialOut("EXEC-PC", "555-0100", "2400-8-N-1", 600);
+  }
+  dir.Write("second.log", second.Bytes);
+  const Result joined = RunIn(dir.Path, {"first.log", "second.log", "--join", "--auto", "--calls"});
+  EXPECT_NE(joined.Out.find("\"1994-12-25\",\"20:00:01\",\"NIGHT OWL BBS\""), std::string::npos)
+      << joined.Out;
+  for (const char* day : {"\"1995-07-02\"", "\"1995-07-03\"", "\"1995-07-25\""}) {
+    EXPECT_NE(joined.Out.find(day), std::string::npos) << day << "\n" << joined.Out;
+  }
+}
+
 }  // namespace
 }  // namespace foncal::testing_support
