@@ -36,7 +36,8 @@ void KeepEvent(DateEventLog& log, std::string_view line, std::uint64_t line_numb
                     dated,
                     real_day,
                     date};
-    const bool keep = dated ? log.DatedKept++ < kSampleDates + 1
+    // A date that is no day is kept too: the first the pass notes is named.
+    const bool keep = dated ? log.DatedKept++ < kSampleDates + 1 || !real_day
                             : log.UndatedKept++ < 2 || (log.SawDated && log.UndatedAfterDatedKept++ < 2);
     log.SawDated = log.SawDated || dated;
     if (keep) {
@@ -62,6 +63,10 @@ void KeepEvent(DateEventLog& log, std::string_view line, std::uint64_t line_numb
   }
   if (log.SampleTexts.size() < kSampleDates) {
     log.SampleTexts.push_back(KeepText(line, log));
+  }
+  if (!real_day && log.NoDayLine == 0) {
+    log.NoDayLine = static_cast<std::uint32_t>(line_number);
+    log.NoDayText = KeepText(line, log);
   }
   AddDate(log.Tally, date, real_day);
 }
@@ -93,6 +98,8 @@ void StartDateEvents(DateEventLog& log, const DateCache& cache) {
   log.KeyWide = cache.Wide;
   log.DatedKept = log.UndatedKept = log.UndatedAfterDatedKept = 0;
   log.SawDated = false;
+  log.NoDayLine = 0;
+  log.NoDayText = kNoText;
 }
 
 void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& order,
@@ -145,6 +152,10 @@ void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCac
     if (order.SampleCount < order.Samples.size()) {
       order.Samples[order.SampleCount++] = log.Texts[sample];
     }
+  }
+  if (order.FirstNoDayLine == 0 && log.NoDayLine != 0) {
+    order.FirstNoDayLine = first_line - 1 + log.NoDayLine;
+    order.FirstNoDay = log.Texts[log.NoDayText];
   }
   Merge(order, log.Tally);
 }

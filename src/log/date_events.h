@@ -59,6 +59,8 @@ struct DateEventLog {
   std::uint32_t UndatedKept = 0;
   std::uint32_t UndatedAfterDatedKept = 0;
   bool SawDated = false;
+  std::uint32_t NoDayLine = 0;  // the first dated one after the front that is no day of the calendar
+  std::uint16_t NoDayText = kNoText;
 };
 
 // Empties the log for the next piece, its room kept; `cache` says where lines are keyed.

@@ -51,6 +51,9 @@ struct DateSigns : DateTally {
   LineText FirstUnfit;
   std::uint64_t FitAfter = 0;
   std::uint64_t UnfitAfter = 0;
+  // The first line whose date is no day of the calendar, as it was read: the pictures may have changed.
+  std::uint64_t FirstNoDayLine = 0;
+  LineText FirstNoDay;
 
   // Equal in what they hold: the samples past their count are no part of it.
   friend bool operator==(const DateSigns& a, const DateSigns& b) {
@@ -59,7 +62,8 @@ struct DateSigns : DateTally {
            std::equal(a.Samples.begin(), a.Samples.begin() + static_cast<std::ptrdiff_t>(a.SampleCount),
                       b.Samples.begin()) &&
            a.SawDated == b.SawDated && a.FirstUnfitLine == b.FirstUnfitLine && a.FirstUnfit == b.FirstUnfit &&
-           a.FitAfter == b.FitAfter && a.UnfitAfter == b.UnfitAfter;
+           a.FitAfter == b.FitAfter && a.UnfitAfter == b.UnfitAfter && a.FirstNoDayLine == b.FirstNoDayLine &&
+           a.FirstNoDay == b.FirstNoDay;
   }
 };
 

@@ -36,8 +36,13 @@ void NoteUndated(DateSigns& order, std::string_view line, std::uint64_t line_num
   }
 }
 
-void NoteDate(DateSigns& order, std::string_view line, std::uint64_t, PackedDate date, bool real_day) {
+void NoteDate(DateSigns& order, std::string_view line, std::uint64_t line_number, PackedDate date,
+              bool real_day) {
   order.SawDated = true;
+  if (!real_day && order.FirstNoDayLine == 0 && line_number != 0) {
+    order.FirstNoDayLine = line_number;
+    order.FirstNoDay.Assign(line);
+  }
   if (order.FirstUnfitLine != 0) {
     ++order.FitAfter;
   }

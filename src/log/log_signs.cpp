@@ -478,6 +478,35 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
            "more \"Elapsed Online\" lines with no \"Online\" line since the call before");
 }
 
+// A log read as dated whose date, on some line, is no day of the calendar by the picture given but one with
+// its day and month the other way round: QModem's setup changed partway, and the calls from there are read
+// wrong. Named with its line, from the first such line, whatever the length of its stretch. Where no date of
+// the log told the order (no day above 12), the note on the order of the whole log tells it instead.
+void TellDateThatIsNoDay(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const DateSigns& dates = signs.FromDates;
+  if (dates.FirstNoDayLine == 0 || !dates.DayAbove12) {
+    return;
+  }
+  const LogLayout& layout = *diagnosis.Layout;
+  const std::string swapped = SwappedPicture(layout.Date);
+  const std::optional<DatePicture> picture = ReadDatePicture(swapped);
+  if (!picture) {
+    return;
+  }
+  const std::string_view line = dates.FirstNoDay.View();
+  const std::optional<LineDay> other = ReadLineDay(line, MakeLogLayout(*picture, layout.TimeWidth));
+  if (!other || !other->RealDay) {
+    return;
+  }
+  const std::size_t at = std::min<std::size_t>(layout.DateColumn - 1, line.size());
+  WriteDiagnostic(errors, "note: " + LineNumber(dates.FirstNoDayLine, diagnosis) + ": its date " +
+                              Quoted(line.substr(at, layout.Date.Width)) + " is no day of the calendar as " +
+                              PictureText(layout.Date) + ", but is one as " + swapped +
+                              " (QModem's setup changed there?): --date-format=" + swapped +
+                              " reads such dates, and --auto reads each stretch of the log by its own "
+                              "pictures");
+}
+
 // With rate plans: the calls they would charge but do not, by why, each with the line that ends the first.
 void TellUnrated(Output& errors, const RateTally& rated, const LogDiagnosis& diagnosis) {
   const auto tell = [&](const UnratedNote& note, const std::string& which) {
@@ -516,8 +545,10 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   if (diagnosis.ReportEmpty && !told_why_empty && !pictures_found) {
     told_why_empty = TellHowTheLogIsWritten(errors, signs, period, diagnosis);
   }
+  bool mostly_no_day = false;  // told: most dates are no day, and another picture reads them
   if (!pictures_found) {
-    told_why_empty = TellDateOrder(errors, signs, diagnosis) || told_why_empty;
+    mostly_no_day = TellDateOrder(errors, signs, diagnosis);
+    told_why_empty = mostly_no_day || told_why_empty;
   }
   if (diagnosis.ReportEmpty && !told_why_empty) {
     TellWhyEmpty(errors, signs, diagnosis);
@@ -525,6 +556,9 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   TellCallNotes(errors, signs.Calls, diagnosis);
   if (!pictures_found) {
     TellPicturesThatStopFitting(errors, signs, diagnosis);
+    if (!mostly_no_day) {
+      TellDateThatIsNoDay(errors, signs, diagnosis);
+    }
   }
   TellCallsCutByThePeriod(errors, signs, diagnosis);
   TellUnpricedNames(errors, diagnosis);

@@ -1,5 +1,6 @@
 #include "platform/line_index.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -169,6 +170,11 @@ BlockLines IndexBlock(char* bytes, std::size_t count, std::uint32_t* index, bool
     }
   }
   return lines;
+}
+
+bool ShowLineFeedEnds(std::string_view first_bytes) {
+  first_bytes = first_bytes.substr(0, std::min(first_bytes.find('\x1A'), kLineEndsLook));
+  return first_bytes.find('\n') != std::string_view::npos && first_bytes.find('\r') == std::string_view::npos;
 }
 
 const NamedIndexer* AvailableIndexers() {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace foncal {
 
@@ -50,6 +51,11 @@ struct BlockLines {
 };
 BlockLines IndexBlock(char* bytes, std::size_t count, std::uint32_t* index, bool look_for_line_feed,
                       bool line_feed_ends = false, bool after_cr = false);
+
+// The first bytes of a file, as many as it has up to 64 KiB, that make it a file of LF line ends: up to a
+// Ctrl-Z, a LF and no CR. Its first block tells it (a block holds 64 KiB, or the whole file).
+constexpr std::size_t kLineEndsLook = 64 * 1024;
+bool ShowLineFeedEnds(std::string_view first_bytes);
 
 // Every indexer this processor can run, by name, for the tests and the benchmark: the byte-at-a-time one
 // first. Ends with a null entry.

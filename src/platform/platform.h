@@ -47,6 +47,9 @@ long ReadBytes(int fd, char* buffer, std::size_t size);
 // Reads up to `size` bytes from `offset` of an open regular file, wherever its own position stands, so that
 // several threads may read one file at once; the count (0 at the end) or -1 on a read error.
 long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
+// The same, its position left where it stands for the reading in turn that follows (a read at an offset
+// moves it on Windows): from one thread only, before that reading begins.
+long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
 void CloseFile(int fd);
 

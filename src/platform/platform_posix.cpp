@@ -97,6 +97,10 @@ long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   }
 }
 
+long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  return ReadBytesAt(fd, buffer, size, offset);  // pread leaves the position alone
+}
+
 void CloseFile(int fd) {
   if (fd >= 0) {
     ::close(fd);

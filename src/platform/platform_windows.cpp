@@ -180,6 +180,16 @@ long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   return static_cast<long>(got);
 }
 
+long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  // ReadFile at an offset moves a synchronous handle's position: it is put back.
+  const std::int64_t place = ::_telli64(fd);
+  const long got = ReadBytesAt(fd, buffer, size, offset);
+  if (place >= 0) {
+    ::_lseeki64(fd, place, SEEK_SET);
+  }
+  return got;
+}
+
 void CloseFile(int fd) {
   if (fd >= 0) {
     ::_close(fd);

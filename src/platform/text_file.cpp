@@ -213,8 +213,8 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
   return {gathered, length};
 }
 
-// How a regular file's lines end, from its first bytes read at their place (the reading itself has not
-// begun); a file of any other kind is told by its first block.
+// How a regular file's lines end, from its first bytes read at their place before the reading begins (a
+// reader thread indexes its blocks by it); a file of any other kind is told by its first block.
 void LookAtLineEnds(TextFile& file) {
   if (file.OpenSize < 0) {
     return;
@@ -222,7 +222,7 @@ void LookAtLineEnds(TextFile& file) {
   std::string first(static_cast<std::size_t>(std::min<std::int64_t>(file.OpenSize, kLineEndsLook)), '\0');
   std::size_t got = 0;
   while (got < first.size()) {
-    const long read = ReadBytesAt(file.Fd, first.data() + got, first.size() - got,
+    const long read = PeekBytesAt(file.Fd, first.data() + got, first.size() - got,
                                   file.OpenPosition + static_cast<std::int64_t>(got));
     if (read <= 0) {
       return;  // the reading itself meets what failed here, or a file that shrank, and tells it
@@ -299,11 +299,6 @@ void OpenLogFile(TextFile& file, const LogName& name) {
   if (!OpenTextFile(file, name.Path, name.Path)) {
     throw OpenFailure(file, name.Path);
   }
-}
-
-bool ShowLineFeedEnds(std::string_view first_bytes) {
-  first_bytes = first_bytes.substr(0, std::min(first_bytes.find('\x1A'), kLineEndsLook));
-  return first_bytes.find('\n') != std::string_view::npos && first_bytes.find('\r') == std::string_view::npos;
 }
 
 FileFacts FactsOf(const TextFile& file) {

@@ -116,11 +116,6 @@ inline bool HasLineFeedsOnly(const TextFile& file) {
   return file.SawLineFeed && !file.SawCarriageReturn;
 }
 
-// The first bytes of a file, as many as it has up to 64 KiB, that make it a file of LF line ends: up to a
-// Ctrl-Z, a LF and no CR.
-constexpr std::size_t kLineEndsLook = 64 * 1024;
-bool ShowLineFeedEnds(std::string_view first_bytes);
-
 // The bytes after the Ctrl-Z that ended the file, which were not read: two logs joined with COPY /B hold
 // one between them. 0 when no Ctrl-Z ended it, when it was the file's last byte, or when the file is a pipe
 // or a device whose end cannot be known.

@@ -93,19 +93,19 @@ TEST(Notes, NamesTheTariffFileDoesNotPrice) {
 // the calls without a name, which only /C prices, are told where they cost nothing.
 TEST(Notes, WhatAnUnpricedNameTruly) {
   TempDir dir;
-  dir.Write("FCTAXES", "BOARD 25 BBS,0.12,3\r\nSAMPLE BBS,0,12,3\r\nFREE BBS,0.00,3\r\n");
+  dir.Write("tariffs", "BOARD 25 BBS,0.12,3\r\nSAMPLE BBS,0,12,3\r\nFREE BBS,0.00,3\r\n");
   dir.Write("QMODEM.LOG", LogCall("BOARD 01 BBS", "2400-N81", "00:10:00") +
                               LogCall("SAMPLE BBS", "2400-N81", "00:10:00") +
                               LogCall("FREE BBS", "2400-N81", "00:10:00") +
                               LogCall("", "2400-N81", "00:10:00") + LogCall("", "2400-N81", "00:10:00"));
   const std::string comma =
-      "foncal: note: FCTAXES, line 2: \"SAMPLE BBS,0,12,3\" reads as a price of 0, which is no entry: its "
+      "foncal: note: tariffs, line 2: \"SAMPLE BBS,0,12,3\" reads as a price of 0, which is no entry: its "
       "calls are charged by /C; the decimal point is \".\" (0.12, not 0,12)\n";
   ExpectNotes(
       dir,
       {
           {"without /C",
-           {},
+           {"/Ptariffs"},
            comma + "foncal: note: the 2 calls booked to \"Others\" are charged "
                    "nothing, for no /C was given: /C prices them\n"
                    "foncal: note: the calls to \"BOARD 01 BBS\" are charged nothing, for no /C was given: "
@@ -115,7 +115,7 @@ TEST(Notes, WhatAnUnpricedNameTruly) {
                    "is \".\", not \",\")\n"
                    "foncal: note: the calls to \"FREE BBS\" are charged nothing, for no /C was given: its "
                    "line 3 in the tariff file gives the price 0, which is no entry\n"},
-          {"with /C, what /C prices is said no more", {"/C0.12,3"}, comma},
+          {"with /C, what /C prices is said no more", {"/Ptariffs", "/C0.12,3"}, comma},
       });
 }
 
@@ -133,6 +133,26 @@ TEST(Notes, AStampThatBeginsAsAMarker) {
                 "call from line 3 is counted in it, with its time and speed; that line only begins as "
                 "QModem's own marker does (a script's STAMP text?), and --auto counts whole markers only\n"},
                {"--auto", {"/C0,0", "--auto", "--date-format=dd-mm-yy"}, ""}});
+}
+
+// A log whose setup went from month first to day first partway, read day first: the first date that is no
+// day that way, but is one the other way round, is named, however short its stretch.
+TEST(Notes, ASetupThatChangedPartway) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("A BBS", "2400-N81", "00:10:00", "01-14-95") +
+                              LogCall("B BBS", "2400-N81", "00:10:00", "15-03-95") +
+                              LogCall("C BBS", "2400-N81", "00:10:00", "16-03-95") +
+                              LogCall("D BBS", "2400-N81", "00:10:00", "17-03-95"));
+  ExpectNotes(dir,
+              {{"day first",
+                {"/C0,0"},
+                "foncal: note: line 1: its date \"01-14-95\" is no day of the calendar as dd-mm-yy, but is "
+                "one as mm-dd-yy (QModem's setup changed there?): --date-format=mm-dd-yy reads such dates, "
+                "and --auto reads each stretch of the log by its own pictures\n"}});
+  // Where most dates are no day, or none tells the order, the note on the order of the whole log says it,
+  // and this one does not.
+  dir.Write("QMODEM.LOG", LogCall("A BBS", "2400-N81", "00:10:00", "01-14-95"));
+  EXPECT_EQ(RunIn(dir.Path, {"/C0,0"}).Err.find("is no day of the calendar as"), std::string::npos);
 }
 
 // A call that goes online on the last day of December and ends on the first of January: each line is dated
