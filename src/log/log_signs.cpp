@@ -92,17 +92,23 @@ std::string OptionsThatRead(std::string_view line, const LogSigns& signs, const 
 // pictures changed while the log grew, and the calls after it are lost or misdated without a word.
 void TellPicturesThatStopFitting(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
   const DateSigns& dates = signs.FromDates;
-  if (dates.FirstUnfitLine == 0 || dates.UnfitAfter < 3 || dates.UnfitAfter <= dates.FitAfter) {
+  if (dates.FirstUnfitLine == 0) {
     return;
   }
+  const bool most = dates.UnfitAfter >= 3 && dates.UnfitAfter > dates.FitAfter;
   const std::string_view line = dates.FirstUnfit.View();
   bool order_known = true;
   const std::string options = OptionsThatRead(line, signs, *diagnosis.Layout, order_known);
-  if (options.empty() && MarkerPlace(line) == std::string_view::npos) {
+  const bool of_qmodem = MarkerPlace(line) != std::string_view::npos;
+  if (options.empty() && !of_qmodem) {
     return;  // not a line of QModem's: some other text in the log
   }
-  WriteDiagnostic(errors, "note: from " + LineNumber(dates.FirstUnfitLine, diagnosis) +
-                              " on, most lines no longer read as dated by the pictures (" +
+  if (!most && (options.empty() || !of_qmodem)) {
+    return;  // a few lines that read as no date, none of a call that other pictures would read
+  }
+  // However few lines follow: a line of a call that other pictures read is a call the pictures given lose.
+  WriteDiagnostic(errors, "note: from " + LineNumber(dates.FirstUnfitLine, diagnosis) + " on, " +
+                              (most ? "most lines" : "lines") + " no longer read as dated by the pictures (" +
                               PictureText(diagnosis.Layout->Date) +
                               "): QModem's setup may have changed there; that line reads " +
                               Quoted(line.substr(0, 79)) +

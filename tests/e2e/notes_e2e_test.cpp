@@ -228,6 +228,20 @@ TEST(Notes, PicturesThatStopFittingPartway) {
                               LogLine("a note of mine") +
                               LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95"));
   ExpectNotes(dir, {{"one line of other text", {"/P"}, ""}});
+  // One call in the new pictures, the evening they changed, and the log goes on in the old ones: however
+  // few its lines, the call they hold is named.
+  log = LogCall("BEFORE BBS", "2400-N81", "00:10:00", "14-03-95");
+  for (const char* text : {"Connected With  : AFTER BBS", "Online", "Elapsed Online 00:10:00"}) {
+    log += "21:00  14-03-95  " + std::string(text) + "\r\n";
+  }
+  dir.Write("QMODEM.LOG", log + LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95") +
+                              LogCall("BEFORE BBS", "2400-N81", "00:10:00", "16-03-95"));
+  ExpectNotes(dir,
+              {{"a short stretch",
+                {"/P"},
+                "foncal: note: from line 6 on, lines no longer read as dated by the pictures (dd-mm-yy): "
+                "QModem's setup may have changed there; that line reads \"21:00  14-03-95  Connected With  "
+                ": AFTER BBS\", which --time-format=hh:mm would read; --auto follows such a change\n"}});
 }
 
 #if !defined(_WIN32)
