@@ -37,8 +37,9 @@ void KeepEvent(DateEventLog& log, std::string_view line, std::uint64_t line_numb
                     real_day,
                     date};
     // A date that is no day is kept too: the first the pass notes is named.
-    const bool keep = dated ? log.DatedKept++ < kSampleDates + 1 || !real_day
-                            : log.UndatedKept++ < 2 || (log.SawDated && log.UndatedAfterDatedKept++ < 2);
+    const bool keep = dated
+                          ? log.DatedKept++ < kSampleDates + 1 || !real_day || IsWiderDate(line, log.DateEnd)
+                          : log.UndatedKept++ < 2 || (log.SawDated && log.UndatedAfterDatedKept++ < 2);
     log.SawDated = log.SawDated || dated;
     if (keep) {
       event.Text = KeepText(line, log);
@@ -67,6 +68,10 @@ void KeepEvent(DateEventLog& log, std::string_view line, std::uint64_t line_numb
   if (!real_day && log.NoDayLine == 0) {
     log.NoDayLine = static_cast<std::uint32_t>(line_number);
     log.NoDayText = KeepText(line, log);
+  }
+  if (log.WideLine == 0 && IsWiderDate(line, log.DateEnd)) {
+    log.WideLine = static_cast<std::uint32_t>(line_number);
+    log.WideText = KeepText(line, log);
   }
   AddDate(log.Tally, date, real_day);
 }
@@ -100,6 +105,8 @@ void StartDateEvents(DateEventLog& log, const DateCache& cache) {
   log.SawDated = false;
   log.NoDayLine = 0;
   log.NoDayText = kNoText;
+  log.WideLine = 0;
+  log.WideText = kNoText;
 }
 
 void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCache& cache, DateSigns& order,
@@ -156,6 +163,10 @@ void ReplayDateEvents(const DateEventLog& log, std::uint64_t first_line, DateCac
   if (order.FirstNoDayLine == 0 && log.NoDayLine != 0) {
     order.FirstNoDayLine = first_line - 1 + log.NoDayLine;
     order.FirstNoDay = log.Texts[log.NoDayText];
+  }
+  if (order.FirstWideLine == 0 && log.WideLine != 0) {
+    order.FirstWideLine = first_line - 1 + log.WideLine;
+    order.FirstWide = log.Texts[log.WideText];
   }
   Merge(order, log.Tally);
 }

@@ -61,6 +61,9 @@ struct DateEventLog {
   bool SawDated = false;
   std::uint32_t NoDayLine = 0;  // the first dated one after the front that is no day of the calendar
   std::uint16_t NoDayText = kNoText;
+  std::size_t DateEnd = 0;     // as DateSigns looks for a date wider than its picture
+  std::uint32_t WideLine = 0;  // the first dated one after the front with such a date
+  std::uint16_t WideText = kNoText;
 };
 
 // Empties the log for the next piece, its room kept; `cache` says where lines are keyed.

@@ -54,6 +54,13 @@ struct DateSigns : DateTally {
   // The first line whose date is no day of the calendar, as it was read: the pictures may have changed.
   std::uint64_t FirstNoDayLine = 0;
   LineText FirstNoDay;
+  // Where the date picture ends in a line (0: not looked at, as where the pictures are read off the lines):
+  // QModem writes a blank after it. The first dated line that has none there, as it was read: its date is
+  // wider than the picture (a four-digit year), read as far as the picture goes, and its text stands
+  // further on.
+  std::size_t DateEnd = 0;
+  std::uint64_t FirstWideLine = 0;
+  LineText FirstWide;
 
   // Equal in what they hold: the samples past their count are no part of it.
   friend bool operator==(const DateSigns& a, const DateSigns& b) {
@@ -63,9 +70,14 @@ struct DateSigns : DateTally {
                       b.Samples.begin()) &&
            a.SawDated == b.SawDated && a.FirstUnfitLine == b.FirstUnfitLine && a.FirstUnfit == b.FirstUnfit &&
            a.FitAfter == b.FitAfter && a.UnfitAfter == b.UnfitAfter && a.FirstNoDayLine == b.FirstNoDayLine &&
-           a.FirstNoDay == b.FirstNoDay;
+           a.FirstNoDay == b.FirstNoDay && a.FirstWideLine == b.FirstWideLine && a.FirstWide == b.FirstWide;
   }
 };
+
+// A dated line with no blank where its date picture ends (`date_end`, 0 for not looked at).
+inline bool IsWiderDate(std::string_view line, std::size_t date_end) {
+  return date_end != 0 && line.size() > date_end && line[date_end] != ' ';
+}
 
 // The period filter notes each new date text it reads here: a dated one with its date, an undated one.
 // Line 0 is a line of no log (a test's, or a look at one line alone).

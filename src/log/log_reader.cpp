@@ -43,6 +43,10 @@ void NoteDate(DateSigns& order, std::string_view line, std::uint64_t line_number
     order.FirstNoDayLine = line_number;
     order.FirstNoDay.Assign(line);
   }
+  if (IsWiderDate(line, order.DateEnd) && order.FirstWideLine == 0 && line_number != 0) {
+    order.FirstWideLine = line_number;
+    order.FirstWide.Assign(line);
+  }
   if (order.FirstUnfitLine != 0) {
     ++order.FitAfter;
   }

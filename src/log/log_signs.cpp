@@ -484,6 +484,29 @@ void TellCallNotes(Output& errors, const CallNotes& calls, const LogDiagnosis& d
            "more \"Elapsed Online\" lines with no \"Online\" line since the call before");
 }
 
+// A log whose dates grew wider than the picture given partway (a four-digit year): read as far as the
+// picture goes they name another day, and the text after them stands further on, so that no marker is
+// found. Named with its line, and the pictures that read it.
+void TellDatesWiderThanThePicture(Output& errors, const LogSigns& signs, const LogDiagnosis& diagnosis) {
+  const DateSigns& dates = signs.FromDates;
+  if (dates.FirstWideLine == 0) {
+    return;
+  }
+  const std::string_view line = dates.FirstWide.View();
+  bool order_known = true;
+  const std::string options = OptionsThatRead(line, signs, *diagnosis.Layout, order_known);
+  if (options.empty()) {
+    return;  // some other text: no picture reads it
+  }
+  WriteDiagnostic(errors, "note: from " + LineNumber(dates.FirstWideLine, diagnosis) +
+                              " on, the dates are wider than the picture " +
+                              PictureText(diagnosis.Layout->Date) +
+                              " and are read short, their text further on: QModem's setup may have changed "
+                              "there; that line reads " +
+                              Quoted(line.substr(0, 79)) + ", which" + options +
+                              " would read; --auto follows such a change");
+}
+
 // A log read as dated whose date, on some line, is no day of the calendar by the picture given but one with
 // its day and month the other way round: QModem's setup changed partway, and the calls from there are read
 // wrong. Named with its line, from the first such line, whatever the length of its stretch. Where no date of
@@ -562,6 +585,9 @@ void TellLogSigns(Output& errors, const LogSigns& signs, const PeriodSeen& perio
   TellCallNotes(errors, signs.Calls, diagnosis);
   if (!pictures_found) {
     TellPicturesThatStopFitting(errors, signs, diagnosis);
+    if (!told_why_empty) {  // else the advice on how the whole log is written has said it
+      TellDatesWiderThanThePicture(errors, signs, diagnosis);
+    }
     if (!mostly_no_day) {
       TellDateThatIsNoDay(errors, signs, diagnosis);
     }

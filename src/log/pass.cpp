@@ -21,6 +21,7 @@ PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& 
 PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Output* call_rows,
                    PassResult& result) {
   ResetBbsTable(result.Bbs, tariffs);
+  result.Signs.FromDates.DateEnd = DateEndOf(options);
   const RatePlans* rates = RatesOf(options);
   if (rates != nullptr) {
     StartRateTally(result.Rated, *rates, kTableSlots);

@@ -74,6 +74,12 @@ struct PassCore {
   std::uint64_t LineNumber = 0;
 };
 
+// Where the date picture of the options ends in a line, for the dates wider than it (DateSigns); 0 where
+// the pictures are read off the lines.
+inline std::size_t DateEndOf(const PassOptions& options) {
+  return ReadsFoundPictures(options) ? 0 : options.Layout.DateColumn - 1 + options.Layout.Date.Width;
+}
+
 // The rate plans of the options, where a file gave any.
 inline const RatePlans* RatesOf(const PassOptions& options) {
   return options.Rates != nullptr && !options.Rates->FileName.empty() ? options.Rates : nullptr;

@@ -304,6 +304,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
                 piece.Notes);
   piece.Core.Cache = CacheMeetingEveryText(options.Layout);
   StartDateEvents(piece.Events, piece.Core.Cache);
+  piece.Events.DateEnd = DateEndOf(options);
   OpenPieceLines(source, piece, file, kPieceBlock);
   PlainLines<kStandardLayout> lines{ReadLines(file), &options.Layout};
   FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events,

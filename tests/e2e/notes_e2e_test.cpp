@@ -236,6 +236,20 @@ TEST(Notes, PicturesThatStopFittingPartway) {
   }
   dir.Write("QMODEM.LOG", log + LogCall("BEFORE BBS", "2400-N81", "00:10:00", "15-03-95") +
                               LogCall("BEFORE BBS", "2400-N81", "00:10:00", "16-03-95"));
+  // The dates grow a four-digit year the same evening: read short, they name another year, and the text of
+  // the lines stands two columns on.
+  std::string wide = LogCall("BEFORE BBS", "2400-N81", "00:10:00", "14-03-95");
+  for (const char* text : {"Connected With  : AFTER BBS", "Online", "Elapsed Online 00:10:00"}) {
+    wide += "21:00:00  14-03-1995  " + std::string(text) + "\r\n";
+  }
+  dir.Write("wide.log", wide);
+  ExpectNotes(dir,
+              {{"a wider date",
+                {"wide.log", "/P"},
+                "foncal: note: from line 6 on, the dates are wider than the picture dd-mm-yy and are read "
+                "short, their text further on: QModem's setup may have changed there; that line reads "
+                "\"21:00:00  14-03-1995  Connected With  : AFTER BBS\", which --date-format=dd-mm-yyyy would "
+                "read; --auto follows such a change\n"}});
   ExpectNotes(dir,
               {{"a short stretch",
                 {"/P"},
