@@ -79,8 +79,16 @@ std::vector<std::string> Fixtures() {
   const std::string log = Fixture();
   std::string line_feeds = log;
   std::erase(line_feeds, '\r');
-  return {log, log.substr(0, log.size() - 2),
-          log.substr(0, log.size() / 2) + "\x1A" + log.substr(log.size() / 2), line_feeds, log + "\x1A"};
+  // And a date wider than the picture, between two lines, where a piece may begin.
+  const std::size_t middle = log.find("\r\n", log.size() / 2) + 2;
+  const std::string wide =
+      log.substr(0, middle) + "10:15:02  15-03-1995  Connected With  : WIDE BBS\r\n" + log.substr(middle);
+  return {log,
+          log.substr(0, log.size() - 2),
+          log.substr(0, log.size() / 2) + "\x1A" + log.substr(log.size() / 2),
+          line_feeds,
+          log + "\x1A",
+          wide};
 }
 
 struct Options {
