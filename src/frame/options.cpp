@@ -270,6 +270,33 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
       settings.Threads = static_cast<unsigned>(*threads);
       break;
     }
+    case LongOptionKind::Sort: {
+      // The keys of /S by their names, and the cost, the one order a bill is read in.
+      const bool descending = value.ends_with('-');
+      const std::string_view key = descending ? value.substr(0, value.size() - 1) : value;
+      struct Key {
+        std::string_view Name;
+        BbsOrder Ascending;
+        BbsOrder Descending;
+      };
+      static constexpr Key kKeys[] = {{"name", NameAscending, NameDescending},
+                                      {"online", TimeAscending, TimeDescending},
+                                      {"units", UnitsAscending, UnitsDescending},
+                                      {"calls", CallsAscending, CallsDescending},
+                                      {"cost", CostAscending, CostDescending}};
+      const Key* found_key = nullptr;
+      for (const Key& k : kKeys) {
+        found_key = SameIgnoringCase(key, k.Name) ? &k : found_key;
+      }
+      if (found_key == nullptr) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "the sort key \"" + std::string(value) +
+                          "\" is none: give name, online, units, calls or cost, and - after it for "
+                          "descending, as in --sort=cost-");
+      }
+      settings.Report.SortComparator = descending ? found_key->Descending : found_key->Ascending;
+      break;
+    }
     case LongOptionKind::Monthly:
       settings.Report.Monthly = true;
       break;

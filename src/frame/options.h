@@ -42,6 +42,7 @@ enum class LongOptionKind : std::uint8_t {
   HostSessions,
   Join,
   Threads,
+  Sort,
   Monthly,
   Rates,
   Csv,
@@ -64,7 +65,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 16> kLongOptions = {{
+inline constexpr std::array<LongOption, 17> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -98,6 +99,11 @@ inline constexpr std::array<LongOption, 16> kLongOptions = {{
      LongOptionKind::Threads,
      {" --threads=N       - Threads for a large log (default: as many as pay;",
       "                     1 reads it in turn)"}},
+    {"--sort",
+     true,
+     LongOptionKind::Sort,
+     {" --sort=KEY[-]     - The table sorted by name, online, units, calls (as /S",
+      "                     sorts) or cost; - after the key: descending"}},
     {"--monthly",
      false,
      LongOptionKind::Monthly,

@@ -47,6 +47,8 @@ TEST(ApplyOption, Messages) {
       {"/", "Invalid Option: /"},
       {"/logs\\calls.log", "Invalid Option: /l"},
       {"/SX", "Invalid Option: /SX"},
+      {"--sort=price", "Invalid Option: --sort=price"},
+      {"--sort=-", "Invalid Option: --sort=-"},
       {"/S", "Invalid Option: /S"},
       {"/sx-", "Invalid Option: /sx-"},
       {"/F1-2-93", "Invalid Date: 1-2-93"},
@@ -104,6 +106,16 @@ TEST(ApplyOption, SortOrders) {
     EXPECT_EQ(Apply({argument}).settings.Report.SortComparator, order) << argument;
   }
   EXPECT_EQ(Apply({"/SN", "/ST-"}).settings.Report.SortComparator, TimeDescending);
+  // --sort: the keys of /S by their names, and the cost; the last of them and /S wins.
+  for (const auto& [argument, order] : {std::pair<const char*, BbsOrder>{"--sort=cost-", CostDescending},
+                                        {"--sort=COST", CostAscending},
+                                        {"--sort=name", NameAscending},
+                                        {"--sort=online-", TimeDescending},
+                                        {"--sort=units", UnitsAscending},
+                                        {"--sort=calls-", CallsDescending}}) {
+    EXPECT_EQ(Apply({"/SN", argument}).settings.Report.SortComparator, order) << argument;
+  }
+  EXPECT_EQ(Apply({"--sort=cost", "/SL"}).settings.Report.SortComparator, CallsAscending);
 }
 
 TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {

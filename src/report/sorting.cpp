@@ -1,5 +1,7 @@
 #include "report/sorting.h"
 
+#include "report/cost_table.h"
+
 #include <utility>
 
 namespace foncal {
@@ -44,6 +46,13 @@ bool CallsAscending(const BbsRecord& a, const BbsRecord& b) {
 }
 bool CallsDescending(const BbsRecord& a, const BbsRecord& b) {
   return a.TimesCalled > b.TimesCalled;
+}
+
+bool CostAscending(const BbsRecord& a, const BbsRecord& b) {
+  return LineCost(a) < LineCost(b);
+}
+bool CostDescending(const BbsRecord& a, const BbsRecord& b) {
+  return LineCost(a) > LineCost(b);
 }
 
 void SortBbsTable(BbsSlots& table, BbsOrder order, int left, int right) {

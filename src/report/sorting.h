@@ -1,4 +1,5 @@
-// The eight orders of the cost table, chosen with /S, and the quicksort that puts the table in one of them.
+// The eight orders of the cost table, chosen with /S (and two more by cost, with --sort), and the quicksort
+// that puts the table in one of them.
 //
 // The sort is a recursive quicksort over whole records, with the middle record copied once as pivot. It is
 // not stable: records with equal keys end in exactly the order this procedure gives them, and users compare
@@ -20,6 +21,9 @@ bool UnitsAscending(const BbsRecord& a, const BbsRecord& b);
 bool UnitsDescending(const BbsRecord& a, const BbsRecord& b);
 bool CallsAscending(const BbsRecord& a, const BbsRecord& b);
 bool CallsDescending(const BbsRecord& a, const BbsRecord& b);
+// By what a BBS's calls cost, as its line of the table prints it (the rated part included).
+bool CostAscending(const BbsRecord& a, const BbsRecord& b);
+bool CostDescending(const BbsRecord& a, const BbsRecord& b);
 
 // Sorts slots left to right (inclusive) of the table in place.
 void SortBbsTable(BbsSlots& table, BbsOrder order, int left, int right);
