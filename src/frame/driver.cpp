@@ -56,15 +56,37 @@ void SetStartingValues(RunSettings& settings) {
   settings.TariffFileName = FindDefaultFile({kDefaultTariffName, kDefaultTariffNameWithoutPoint});
 }
 
+namespace {
+
+// Text that reads as a date of the options, DD-MM-AA: eight characters, six of them digits.
+bool LooksLikeADate(std::string_view text) {
+  std::size_t digits = 0;
+  for (const char c : text) {
+    digits += c >= '0' && c <= '9' ? 1 : 0;
+  }
+  return text.size() == 8 && digits == 6;
+}
+
+}  // namespace
+
 ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
                                const std::vector<CommandArgument>& arguments) {
   ParsedArguments parsed;
   parsed.Settings = starting;
   RunSettings& settings = parsed.Settings;
   const std::string current_directory = CurrentDirectory();
-  for (const auto& [argument, file_name] : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const auto& [argument, file_name] = arguments[i];
     if (argument.empty()) {
       continue;
+    }
+    // "/F 01-03-94": the date in an argument of its own, which the option never sees.
+    if (!file_name && argument.size() == 2 && (argument[0] == '/' || argument[0] == '-') &&
+        (UpperLetter(argument[1]) == 'F' || UpperLetter(argument[1]) == 'U') && i + 1 < arguments.size() &&
+        LooksLikeADate(arguments[i + 1].Text)) {
+      throw Failure("Invalid Date: ", 1,
+                    "write " + argument + arguments[i + 1].Text + ", in one argument: the date follows the " +
+                        argument + " without a blank");
     }
     if (argument == kStandardInputName && !file_name) {
       settings.LogFileName = argument;
@@ -98,7 +120,15 @@ std::unique_ptr<TextFile> OpenLog(RunSettings& settings) {
   }
   auto log = std::make_unique<TextFile>();
   const bool named = !settings.LogFiles.empty();  // else the default name, found in the current directory
-  OpenLogFile(*log, named ? settings.LogFiles.back() : LogName{settings.LogFileName, false, {}});
+  try {
+    OpenLogFile(*log, named ? settings.LogFiles.back() : LogName{settings.LogFileName, false, {}});
+  } catch (Failure& failure) {
+    // "cat QMODEM.LOG | foncal": the log comes through the pipe, which only "-" reads.
+    if (!named && failure.Detail.empty() && IsPipe(0)) {
+      failure.Detail = "standard input is a pipe, which - reads: cat QMODEM.LOG | foncal -";
+    }
+    throw;
+  }
   return log;
 }
 
@@ -128,13 +158,34 @@ void TellOrCheckTheLogs(const RunSettings& settings, Output& errors) {
                               " not (--join reads every log named, in turn, as one log)");
 }
 
+// A tariff file beside a log named in another folder ("cd ~ && foncal ~/bbs/QMODEM.LOG"), or empty.
+std::string TariffFileBesideTheLog(const RunSettings& settings) {
+  if (settings.LogFiles.empty() || settings.LogFiles.back().StandardInput) {
+    return {};
+  }
+  const std::string& log = settings.LogFiles.back().Path;
+  const std::size_t slash = log.find_last_of("/\\");
+  if (slash == std::string::npos) {
+    return {};
+  }
+  for (const std::string_view name : {kDefaultTariffNameWithoutPoint, std::string_view("fctaxes")}) {
+    const std::string beside = log.substr(0, slash + 1) + std::string(name);
+    if (FileExists(beside)) {
+      return beside;
+    }
+  }
+  return {};
+}
+
 // The tariff file and the default tariff; a note when neither can price a call.
 TariffState ReadTariffs(const RunSettings& settings, Output& errors) {
   if (settings.TariffFileName.empty() && !settings.TariffFileChosen && !settings.DefaultTariffChosen) {
+    const std::string beside = TariffFileBesideTheLog(settings);
     WriteDiagnostic(errors, std::string("note: no tariff file: ") +
                                 std::string(kDefaultTariffNameWithoutPoint) +
                                 " is not in the current directory and no /C was given, so every cost is 0; " +
-                                "/P says that no tariff file is wanted");
+                                (beside.empty() ? "/P says that no tariff file is wanted"
+                                                : beside + " lies beside the log: /P" + beside + " reads it"));
   }
   TariffState tariffs;
   tariffs.DefaultTariff = settings.DefaultTariff;

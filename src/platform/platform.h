@@ -74,6 +74,8 @@ bool NameExists(const std::string& name);
 
 // True when the descriptor is a terminal that a person reads.
 bool IsTerminal(int fd);
+// Whether the descriptor is a pipe (a shell's |).
+bool IsPipe(int fd);
 
 // True when the terminal shows UTF-8 text as characters. On POSIX: the character set of the user's locale
 // (LC_ALL over LC_CTYPE over LANG) is UTF-8; the program's own locale is left as it is, so no library call

@@ -149,6 +149,11 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+bool IsPipe(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 bool TerminalTakesUtf8() {
   // The locale the environment names, looked at in a locale object of its own.
   if (const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {

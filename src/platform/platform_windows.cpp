@@ -240,6 +240,11 @@ bool IsTerminal(int fd) {
   return ConsoleOf(fd) != nullptr;
 }
 
+bool IsPipe(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
+}
+
 bool TerminalTakesUtf8() {
   return true;  // the console is written through WriteConsoleW
 }

@@ -31,6 +31,37 @@ TEST(Driver, NoLogFound) {
   EXPECT_EQ(result.Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
 }
 
+// Where a user stalls: the log piped in with no "-" to read it, and a date of /F or /U in an argument of its
+// own. Standard output says what it always said; standard error how to go on.
+TEST(Driver, HintsWhereAUserStalls) {
+  TempDir dir;
+  dir.Write("calls.log", LogCall("A BBS", "2400-N81", "00:10:00"));
+  const Result piped =
+      RunIn(dir.Path, {"-c", std::string("cat calls.log | ") + FONCAL_PROGRAM + " /P"}, "/bin/sh");
+  EXPECT_EQ(piped.ExitCode, 1);
+  EXPECT_EQ(piped.Out, Banner() + "The File \"QMODEM.LOG\" does not exist.\r\n");
+  EXPECT_EQ(piped.Err,
+            "foncal: The File \"QMODEM.LOG\" does not exist.\n"
+            "foncal: standard input is a pipe, which - reads: cat QMODEM.LOG | foncal -\n");
+  // A log named in another folder, its tariff file beside it: the note says where it lies and what reads it.
+  std::filesystem::create_directories(dir.File("bbs"));
+  dir.Write("bbs/QMODEM.LOG", LogCall("A BBS", "2400-N81", "00:10:00"));
+  dir.Write("bbs/FCTAXES", "A BBS,0.12,3\r\n");
+  const std::string beside = Canonical(dir.Path) + "/bbs/FCTAXES";
+  EXPECT_EQ(RunIn(dir.Path, {"bbs/QMODEM.LOG"}).Err,
+            "foncal: note: no tariff file: FCTAXES is not in the current directory and no /C was given, so "
+            "every cost is 0; " +
+                beside + " lies beside the log: /P" + beside + " reads it\n");
+  for (const char* option : {"/F", "/u"}) {
+    const Result apart = RunIn(dir.Path, {"calls.log", "/P", option, "01-03-94"});
+    EXPECT_EQ(apart.ExitCode, 1);
+    EXPECT_EQ(apart.Out, Banner() + "Invalid Date: \r\n");
+    EXPECT_EQ(apart.Err, "foncal: Invalid Date: \nfoncal: write " + std::string(option) +
+                             "01-03-94, in one argument: the date follows the " + option +
+                             " without a blank\n");
+  }
+}
+
 TEST(Driver, AMissingFileArgumentShowsItsCleanedFullPath) {
   TempDir dir;
   const Result result = RunIn(dir.Path, {"sub/../calls.log"});
