@@ -1,5 +1,7 @@
 #include "frame/options.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,6 +63,58 @@ PackedDate ReadDateOption(std::string_view argument, Output& errors) {
     WriteDiagnostic(errors, said);
   }
   return date;
+}
+
+// A day of the calendar as ISO writes it, or part of one: YYYY, YYYY-MM or YYYY-MM-DD, a year the report can
+// write (1980 to 2079); its first and last day.
+struct IsoDays {
+  PackedDate First = 0;
+  PackedDate Last = 0;
+};
+std::optional<IsoDays> ReadIsoDays(std::string_view text) {
+  const auto number = [](std::string_view digits) -> std::optional<unsigned> {
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+      return std::nullopt;
+    }
+    return static_cast<unsigned>(*ParseInteger(digits));
+  };
+  const std::size_t first_dash = text.find('-');
+  const auto year = number(text.substr(0, first_dash));
+  if (!year || text.substr(0, first_dash).size() != 4 || *year < 1980 || *year > 2079) {
+    return std::nullopt;
+  }
+  if (first_dash == std::string_view::npos) {
+    return IsoDays{PackDate(1, 1, *year), PackDate(31, 12, *year)};
+  }
+  const std::string_view rest = text.substr(first_dash + 1);
+  const std::size_t second_dash = rest.find('-');
+  const std::string_view month_text = rest.substr(0, second_dash);
+  const auto month = number(month_text);
+  if (!month || month_text.size() != 2 || *month < 1 || *month > 12) {
+    return std::nullopt;
+  }
+  if (second_dash == std::string_view::npos) {
+    unsigned last = 31;
+    while (!IsCalendarDay(last, *month, *year)) {
+      --last;
+    }
+    return IsoDays{PackDate(1, *month, *year), PackDate(last, *month, *year)};
+  }
+  const std::string_view day_text = rest.substr(second_dash + 1);
+  const auto day = number(day_text);
+  if (!day || day_text.size() != 2 || !IsCalendarDay(*day, *month, *year)) {
+    return std::nullopt;
+  }
+  return IsoDays{PackDate(*day, *month, *year), PackDate(*day, *month, *year)};
+}
+
+// The failure for a date option whose value is no date of the form it takes.
+Failure InvalidIsoDate(std::string_view argument, std::string_view value, std::string_view form,
+                       std::string_view example) {
+  return Failure("Invalid Option: " + std::string(argument), 1,
+                 "the date \"" + std::string(value) + "\" is none: give " + std::string(form) +
+                     " of the years 1980 to 2079 (the report writes no other), as in " +
+                     std::string(example));
 }
 
 // /CCost,Min[,Unid]: each failing field is reported with the part of the value not yet used up.
@@ -268,6 +322,33 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
                           "to 1024, as in --threads=4");
       }
       settings.Threads = static_cast<unsigned>(*threads);
+      break;
+    }
+    case LongOptionKind::From:
+    case LongOptionKind::Until: {
+      const std::optional<IsoDays> days = value.size() == 10 ? ReadIsoDays(value) : std::nullopt;
+      if (!days) {
+        throw InvalidIsoDate(
+            argument, value, "a day as YYYY-MM-DD",
+            option.Kind == LongOptionKind::From ? "--from=1994-03-01" : "--until=1994-03-31");
+      }
+      (option.Kind == LongOptionKind::From ? settings.Period.FirstDay : settings.Period.LastDay) =
+          option.Kind == LongOptionKind::From ? days->First : days->Last;
+      break;
+    }
+    case LongOptionKind::Period: {
+      // YYYY, YYYY-MM, YYYY-MM-DD, or two of them with ".." between: from the first day of the one to the
+      // last of the other.
+      const std::size_t dots = value.find("..");
+      const std::optional<IsoDays> from = ReadIsoDays(value.substr(0, dots));
+      const std::optional<IsoDays> until =
+          dots == std::string_view::npos ? from : ReadIsoDays(value.substr(dots + 2));
+      if (!from || !until || until->Last < from->First) {
+        throw InvalidIsoDate(argument, value,
+                             "YYYY, YYYY-MM, YYYY-MM-DD, or two of them with .. between, the earlier first,",
+                             "--period=1994-03 or --period=1994-01..1994-06");
+      }
+      settings.Period = {from->First, until->Last};
       break;
     }
     case LongOptionKind::Sort: {

@@ -42,6 +42,9 @@ enum class LongOptionKind : std::uint8_t {
   HostSessions,
   Join,
   Threads,
+  From,
+  Until,
+  Period,
   Sort,
   Monthly,
   Rates,
@@ -65,7 +68,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 17> kLongOptions = {{
+inline constexpr std::array<LongOption, 20> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -99,6 +102,16 @@ inline constexpr std::array<LongOption, 17> kLongOptions = {{
      LongOptionKind::Threads,
      {" --threads=N       - Threads for a large log (default: as many as pay;",
       "                     1 reads it in turn)"}},
+    {"--from", true, LongOptionKind::From, {" --from=YYYY-MM-DD - First day to analyse, as /F sets it"}},
+    {"--until",
+     true,
+     LongOptionKind::Until,
+     {" --until=YYYY-MM-DD", "                   - Last day to analyse, as /U sets it"}},
+    {"--period",
+     true,
+     LongOptionKind::Period,
+     {" --period=P        - The days of 1994, 1994-03 or 1994-03-05, or of",
+      "                     1994-01-01..1994-06-30"}},
     {"--sort",
      true,
      LongOptionKind::Sort,

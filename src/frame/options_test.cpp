@@ -118,6 +118,26 @@ TEST(ApplyOption, SortOrders) {
   EXPECT_EQ(Apply({"--sort=cost", "/SL"}).settings.Report.SortComparator, CallsAscending);
 }
 
+// Dates as ISO writes them set what /F and /U set, bound by bound, the last of them winning.
+TEST(ApplyOption, DatesAsPeopleWriteThem) {
+  const auto period = [](std::initializer_list<const char*> arguments) {
+    const PeriodBounds bounds = Apply(arguments).settings.Period;
+    return PackedDateToText(bounds.FirstDay) + ".." + PackedDateToText(bounds.LastDay);
+  };
+  EXPECT_EQ(period({"--from=1994-03-01", "--until=1994-03-31"}), "01-03-94..31-03-94");
+  EXPECT_EQ(period({"--period=1994"}), "01-01-94..31-12-94");
+  EXPECT_EQ(period({"--period=1996-02"}), "01-02-96..29-02-96");  // a leap year's February
+  EXPECT_EQ(period({"--period=1994-03-05"}), "05-03-94..05-03-94");
+  EXPECT_EQ(period({"--period=1994-01..1994-06-30"}), "01-01-94..30-06-94");
+  EXPECT_EQ(period({"--period=1994", "/F01-06-94"}), "01-06-94..31-12-94");
+  EXPECT_EQ(period({"/U05-05-95", "--from=1995-01-01"}), "01-01-95..05-05-95");
+  EXPECT_EQ(period({"--period=2079-12"}), "01-12-79..31-12-79");
+  for (const char* bad : {"--from=1994-3-1", "--from=1979-12-31", "--until=2080-01-01", "--from=1994-02-30",
+                          "--period=1994-06..1994-01", "--period=19940", "--period=", "--until=1994-03"}) {
+    EXPECT_EQ(Apply({bad}).failure, "Invalid Option: " + std::string(bad)) << bad;
+  }
+}
+
 TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
   const std::pair<const char*, const char*> cases[] = {
       {"/F01-01-1994", "foncal: /F01-01-1994 reads as 01-01-19, the year 2019\n"},
