@@ -62,6 +62,7 @@ void ConnectOutput(Output& out, int fd) {
 void ConnectDiagnostics(Output& errors, int fd) {
   ConnectOutput(errors, fd);
   errors.EscapeControls = !errors.Terminal;
+  errors.HighAsUtf8 = errors.EscapeControls && TerminalTakesUtf8();
 }
 
 bool IsControlByte(char c) {
@@ -78,6 +79,12 @@ void Write(Output& out, std::string_view text) {
         shown += "\\x";
         shown += kHex[byte >> 4];
         shown += kHex[byte & 0x0F];
+      } else if (byte >= 0x80) {
+        if (out.HighAsUtf8) {
+          AppendCp437AsUtf8(shown, byte);
+        } else {
+          shown += '?';
+        }
       } else {
         shown += c;
       }

@@ -33,6 +33,9 @@ struct Output {
   bool Utf8 = false;               // every byte goes out as the UTF-8 form of its code page 437 character
   bool AsciiOnly = false;          // ASCII alone: a terminal that does not take UTF-8
   bool EscapeControls = false;     // control bytes go out as \xNN: standard error in a file or a pipe
+  // With EscapeControls: a byte from 0x80 up as its code page 437 character in UTF-8, where the locale
+  // takes it, else as ?: never a raw byte above 0x7F, which grep calls binary.
+  bool HighAsUtf8 = false;
   Output* FlushFirst = nullptr;    // written out before every diagnostic, so a terminal shows lines in order
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;

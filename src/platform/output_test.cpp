@@ -78,7 +78,12 @@ TEST(Output, DiagnosticsInAFileEscapeControlBytes) {
   errors.Capture = &bytes;
   errors.EscapeControls = true;
   WriteDiagnostic(errors, std::string("EVIL\x1B[2J \"3\n\" \x7F\x00\x82", 17));
-  EXPECT_EQ(bytes, "foncal: EVIL\\x1B[2J \"3\\x0A\" \\x7F\\x00\x82\n");
+  // A byte from 0x80 up: ? where the locale takes no UTF-8, its character in UTF-8 where it does.
+  EXPECT_EQ(bytes, "foncal: EVIL\\x1B[2J \"3\\x0A\" \\x7F\\x00?\n");
+  bytes.clear();
+  errors.HighAsUtf8 = true;
+  WriteDiagnostic(errors, "Caf\x82");
+  EXPECT_EQ(bytes, "foncal: Caf\xC3\xA9\n");
 }
 
 TEST(Output, ADiagnosticComesAfterWhatWasWrittenBeforeIt) {

@@ -3,6 +3,8 @@
 // output stays as the options make it, and a clean run says nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,37 @@ void ExpectNotes(const TempDir& dir, const std::vector<Case>& cases) {
     EXPECT_EQ(result.Err, c.Said) << c.What;
   }
 }
+
+// The locale of the runs while it lives (LC_ALL), put back after.
+class Locale {
+ public:
+  explicit Locale(const char* name) {
+#if !defined(_WIN32)
+    if (const char* before = std::getenv("LC_ALL")) {
+      before_ = before;
+      had_ = true;
+    }
+    ::setenv("LC_ALL", name, 1);
+#else
+    static_cast<void>(name);
+#endif
+  }
+  ~Locale() {
+#if !defined(_WIN32)
+    if (had_) {
+      ::setenv("LC_ALL", before_.c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+#endif
+  }
+  Locale(const Locale&) = delete;
+  Locale& operator=(const Locale&) = delete;
+
+ private:
+  std::string before_;
+  bool had_ = false;
+};
 
 TEST(Notes, ADecimalComma) {
   TempDir dir;
@@ -53,6 +86,9 @@ TEST(Notes, ADecimalComma) {
 // A board the tariff file does not price, where that looks like a slip: a name that looks like one of its
 // lines (another case of a letter outside a to z, blanks, a typo), or any name when no /C was given.
 TEST(Notes, NamesTheTariffFileDoesNotPrice) {
+  // Standard error in the locale's character set: a name's code page 437 characters in UTF-8 under a
+  // UTF-8 locale (as the Windows console always takes them), never as raw bytes.
+  const Locale utf8("C.UTF-8");
   TempDir dir;
   dir.Write("FCTAXES", "CAF\x90 OL\x90 BBS,0.12,3\r\nNIGHT OWL BBS,0.12,3\r\nEXEC-PC,0.48,1,2\r\n");
   dir.Write("QMODEM.LOG", LogCall("Caf\x82 Ol\x82 BBS", "2400-N81", "00:10:00") +
@@ -65,16 +101,16 @@ TEST(Notes, NamesTheTariffFileDoesNotPrice) {
       {
           {"with /C",
            {"/C0.12,3"},
-           "foncal: note: the calls to \"Caf\x82 Ol\x82 BBS\" are charged at the /C rate: the tariff "
-           "file has no line of that name; its line \"CAF\x90 OL\x90 BBS\"" +
+           "foncal: note: the calls to \"Caf\xC3\xA9 Ol\xC3\xA9 BBS\" are charged at the /C rate: the tariff "
+           "file has no line of that name; its line \"CAF\xC3\x89 OL\xC3\x89 BBS\"" +
                looks +
                "foncal: note: the calls to \"NIGTH OWL BBS\" are charged at the /C rate: the tariff file "
                "has no line of that name; its line \"NIGHT OWL BBS\"" +
                looks},
           {"without /C, a name like no line costs nothing and is told too",
            {},
-           "foncal: note: the calls to \"Caf\x82 Ol\x82 BBS\" are charged nothing, for no /C was "
-           "given: the tariff file has no line of that name; its line \"CAF\x90 OL\x90 BBS\"" +
+           "foncal: note: the calls to \"Caf\xC3\xA9 Ol\xC3\xA9 BBS\" are charged nothing, for no /C was "
+           "given: the tariff file has no line of that name; its line \"CAF\xC3\x89 OL\xC3\x89 BBS\"" +
                looks +
                "foncal: note: the calls to \"NIGTH OWL BBS\" are charged nothing, for no /C was given: "
                "the tariff file has no line of that name; its line \"NIGHT OWL BBS\"" +
@@ -83,6 +119,16 @@ TEST(Notes, NamesTheTariffFileDoesNotPrice) {
                "tariff file has no line of that name\n"},
           {"no tariff file read", {"/P", "/C0.12,3"}, ""},
       });
+#if !defined(_WIN32)
+  // Under a locale of another character set, ASCII: ? for each such character.
+  {
+    const Locale c("C");
+    const std::string err = RunIn(dir.Path, {"/C0.12,3"}).Err;
+    EXPECT_NE(err.find("the calls to \"Caf? Ol? BBS\" are"), std::string::npos) << err;
+    EXPECT_TRUE(
+        std::all_of(err.begin(), err.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  }
+#endif
   // A tariff file that lists boards the log does not call, and prices those it does, says nothing.
   dir.Write("QMODEM.LOG", LogCall("Exec-PC", "2400-N81", "00:10:00"));
   ExpectNotes(dir, {{"a clean run", {}, ""}});
