@@ -15,6 +15,8 @@ int main(int argc, char** argv) try {
   foncal::Output errors;
   foncal::ConnectDiagnostics(errors, 2);
   errors.FlushFirst = &out;  // the report's lines so far, then the diagnostic: a terminal shows them in order
+  // One terminal for both: the notes after the report, which would scroll them away.
+  errors.Hold = out.Terminal && errors.Terminal;
   return foncal::RunProgram(foncal::CommandLineArguments(argc, argv), out, errors,
                             /*verify_program_file=*/true);
 } catch (const std::exception&) {

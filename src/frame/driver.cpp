@@ -181,11 +181,11 @@ std::string TariffFileBesideTheLog(const RunSettings& settings) {
 TariffState ReadTariffs(const RunSettings& settings, Output& errors) {
   if (settings.TariffFileName.empty() && !settings.TariffFileChosen && !settings.DefaultTariffChosen) {
     const std::string beside = TariffFileBesideTheLog(settings);
-    WriteDiagnostic(errors, std::string("note: no tariff file: ") +
-                                std::string(kDefaultTariffNameWithoutPoint) +
-                                " is not in the current directory and no /C was given, so every cost is 0; " +
-                                (beside.empty() ? "/P says that no tariff file is wanted"
-                                                : beside + " lies beside the log: /P" + beside + " reads it"));
+    WriteDiagnostic(errors,
+                    std::string("note: no tariff file: ") + std::string(kDefaultTariffNameWithoutPoint) +
+                        " is not in the current directory and no /C was given, so every cost is 0; " +
+                        (beside.empty() ? "/P says that no tariff file is wanted"
+                                        : beside + " lies beside the log: /P" + beside + " reads it"));
   }
   TariffState tariffs;
   tariffs.DefaultTariff = settings.DefaultTariff;
@@ -369,6 +369,7 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
     const auto state = std::make_unique<RunState>();
     exit_code = Run(*state, out, errors, command_line, chosen, verify_program_file);
   } catch (const Failure& failure) {
+    ReleaseHeld(errors);  // the notes of the run before the line of its failure
     if (!failure.Line.empty() && data) {
       WriteDiagnostic(errors, failure.ErrorLine.empty() ? failure.Line : failure.ErrorLine);
     } else if (!failure.Line.empty()) {
@@ -385,15 +386,19 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
   } catch (const std::bad_alloc&) {
     // What was printed so far still goes out; the run has failed.
     Flush(out);
+    ReleaseHeld(errors);
     WriteDiagnostic(errors, "out of memory");
     return 1;
   } catch (const std::exception& error) {
     Flush(out);
+    ReleaseHeld(errors);
     WriteDiagnostic(errors, std::string("internal error: ") + error.what());
     return 1;
   }
   Flush(errors);  // the usage text of a data output
-  if (!Flush(out)) {
+  const bool written = Flush(out);
+  ReleaseHeld(errors);  // after the report's last line
+  if (!written) {
     if (!IsClosedPipeError(out.Error)) {  // the reader that is gone wanted no more, as `head` does
       WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
     }

@@ -11,6 +11,8 @@
 #endif
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -97,6 +99,40 @@ namespace foncal {
 namespace {
 
 using testing_support::FileNumber;
+
+// Standard output and standard error on one terminal: the notes are held and come after the report's last
+// line, and before the line of a failure.
+TEST(RunProgram, OnOneTerminalTheNotesComeAfterTheReport) {
+  const std::filesystem::path log =
+      std::filesystem::path(testing::TempDir()) / ("foncal_driver_" + std::to_string(FileNumber()) + ".log");
+  std::ofstream(log) << "10:15:02  14-03-95  Connected With  : A BBS\r\n10:15:02  14-03-95  Online\r\n"
+                        "10:25:02  14-03-95  Elapsed Online 00:10:00\r\n";
+  const auto run = [&](std::vector<std::string> arguments) {
+    std::string both;
+    Output out;
+    out.Capture = &both;
+    out.Terminal = true;
+    Output errors;
+    errors.Capture = &both;
+    errors.Terminal = true;
+    errors.FlushFirst = &out;
+    errors.Hold = true;
+    const int exit_code = RunProgram(arguments, out, errors, /*verify_program_file=*/false);
+    return std::pair{exit_code, both};
+  };
+  const auto [code, report] = run({log.string(), "/F31-02-95", "/C0,0"});
+  EXPECT_EQ(code, 0);
+  const std::string note =
+      "foncal: /F31-02-95 reads as 31-02-95, which is not a real day (DD-MM-AA: a month of 01 to 12, a day "
+      "of "
+      "01 to the month's last)\n";
+  EXPECT_EQ(report.find("Total :"), report.rfind("Total :"));
+  EXPECT_TRUE(report.ends_with("\r\n" + note)) << report;  // after the report's last line
+  const auto [failed, failure] = run({log.string(), "/F31-02-95", "/X"});
+  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(failure.ends_with(note + "Invalid Option: /X\r\n")) << failure;
+  std::filesystem::remove(log);
+}
 
 TEST(RunProgram, RunningOutOfMemoryEndsWithOneLineAndCode1) {
   const std::filesystem::path log =

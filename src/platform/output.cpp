@@ -130,6 +130,18 @@ void WriteAsWritten(Output& out, std::string_view bytes) {
 }
 
 void WriteDiagnostic(Output& errors, std::string_view text) {
+  if (errors.Hold) {
+    // Kept as the bytes they will be: the line is written to a capture of its own.
+    std::string* const capture = errors.Capture;
+    Flush(errors);
+    errors.Capture = &errors.Held;
+    Put(errors, "foncal: ");
+    Write(errors, text);
+    Put(errors, "\n");
+    Flush(errors);
+    errors.Capture = capture;
+    return;
+  }
   if (errors.FlushFirst != nullptr) {
     Flush(*errors.FlushFirst);
   }
@@ -137,6 +149,18 @@ void WriteDiagnostic(Output& errors, std::string_view text) {
   Write(errors, text);
   Put(errors, "\n");
   Flush(errors);
+}
+
+void ReleaseHeld(Output& errors) {
+  errors.Hold = false;
+  if (errors.FlushFirst != nullptr) {
+    Flush(*errors.FlushFirst);
+  }
+  if (!errors.Held.empty()) {
+    Put(errors, errors.Held);
+    errors.Held.clear();
+    Flush(errors);
+  }
 }
 
 bool Flush(Output& out) {

@@ -36,7 +36,11 @@ struct Output {
   // With EscapeControls: a byte from 0x80 up as its code page 437 character in UTF-8, where the locale
   // takes it, else as ?: never a raw byte above 0x7F, which grep calls binary.
   bool HighAsUtf8 = false;
-  Output* FlushFirst = nullptr;    // written out before every diagnostic, so a terminal shows lines in order
+  Output* FlushFirst = nullptr;  // written out before every diagnostic, so a terminal shows lines in order
+  // Diagnostics held until ReleaseHeld, as when the report and they share one terminal: a long report would
+  // scroll them away, so they come after its last line.
+  bool Hold = false;
+  std::string Held;
   std::array<char, 16384> Buffer{};
   std::size_t Used = 0;
   int Error = 0;  // the error number of the first failed write, 0 while all went well
@@ -66,5 +70,8 @@ void WriteDiagnostic(Output& errors, std::string_view text);
 
 // Writes what is buffered; false when any write of the run has failed.
 bool Flush(Output& out);
+
+// The diagnostics held so far, written out (after what FlushFirst still holds), and none held from here on.
+void ReleaseHeld(Output& errors);
 
 }  // namespace foncal
