@@ -175,6 +175,41 @@ TEST(ApplyOption, ADateThatIsNoRealDayIsTold) {
   EXPECT_EQ(Apply({"/F01-01-1994"}).settings.Period.FirstDay, DateTextToPacked("01-01-19"));
 }
 
+// The man page in step with --help: every long option stands in its SYNOPSIS, in --help's order, and has
+// its entry under OPTIONS.
+TEST(ApplyOption, TheManualNamesEveryLongOption) {
+  const std::string page = testing_support::ReadAll(FONCAL_SOURCE_DIR "/man/foncal.1");
+  const std::size_t synopsis = page.find(".SH SYNOPSIS");
+  const std::size_t description = page.find(".SH DESCRIPTION");
+  const std::size_t options = page.find(".SH OPTIONS");
+  const std::size_t after = page.find(".SH ", options + 1);
+  ASSERT_TRUE(synopsis < description && options < after && after != std::string::npos);
+  const auto roff = [](std::string_view name) {
+    std::string escaped;
+    for (const char c : name) {
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    return escaped;
+  };
+  // The headings of the entries under OPTIONS: the line after each .TP.
+  std::string headings;
+  for (std::size_t at = page.find("\n.TP\n", options); at < after; at = page.find("\n.TP\n", at + 1)) {
+    const std::size_t begin = at + 5;
+    headings += page.substr(begin, page.find('\n', begin) - begin) + "\n";
+  }
+  std::size_t last = synopsis;
+  for (const LongOption& option : kLongOptions) {
+    const std::string name = roff(option.Name);
+    if (option.Kind != LongOptionKind::Help && option.Kind != LongOptionKind::Version) {
+      // In --help's order; --help and --version stand on a line of their own, after the rest.
+      const std::size_t at = page.find(name + (option.TakesValue ? "=" : ""), last);
+      EXPECT_TRUE(at < description) << option.Name << " in the SYNOPSIS, after the one before it";
+      last = at < description ? at : last;
+    }
+    EXPECT_NE(headings.find(name), std::string::npos) << option.Name << " under OPTIONS";
+  }
+}
+
 TEST(ApplyOption, TheUsageTextAndTheVersionStopTheWalk) {
   const std::pair<const char*, OptionAction> cases[] = {{"/?", OptionAction::ShowUsage},
                                                         {"-h", OptionAction::ShowUsage},
