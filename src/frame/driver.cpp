@@ -356,6 +356,35 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   return 0;
 }
 
+namespace {
+
+// The run's output into the file --output names: by way of a new file beside it, put in its place only
+// when the run ends well, so that a failed run leaves the old file whole and no half file.
+struct OutputFile {
+  std::string Path;
+  std::string Temporary;
+  int Fd = -1;
+};
+
+// Whether the output could be put in its place; the temporary file is gone either way.
+bool FinishOutputFile(OutputFile& file, bool keep, Output& errors) {
+  CloseFile(file.Fd);
+  file.Fd = -1;
+  if (!keep) {
+    RemoveFile(file.Temporary);
+    return true;
+  }
+  int error = 0;
+  if (!ReplaceFileWith(file.Temporary, file.Path, error)) {
+    RemoveFile(file.Temporary);
+    WriteDiagnostic(errors, "cannot write " + file.Path + ": " + ErrorText(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& errors,
                bool verify_program_file) {
   int exit_code = 0;
@@ -365,6 +394,18 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
   const std::vector<CommandArgument> command_line = ReadCommandLine(arguments);
   const DataOutput chosen = ChosenDataOutput(command_line);
   const bool data = chosen != DataOutput::None;
+  OutputFile output;
+  output.Path = ChosenOutputFile(command_line);
+  if (!output.Path.empty()) {
+    int error = 0;
+    output.Fd = CreateFileBeside(output.Path, output.Temporary, error);
+    if (output.Fd < 0) {
+      WriteDiagnostic(errors, "cannot write " + output.Path + ": " + ErrorText(error));
+      return 1;
+    }
+    ConnectOutput(out, output.Fd);
+    errors.Hold = false;  // the report goes to the file: the notes need not wait for it
+  }
   try {
     const auto state = std::make_unique<RunState>();
     exit_code = Run(*state, out, errors, command_line, chosen, verify_program_file);
@@ -388,23 +429,23 @@ int RunProgram(const std::vector<std::string>& arguments, Output& out, Output& e
     Flush(out);
     ReleaseHeld(errors);
     WriteDiagnostic(errors, "out of memory");
-    return 1;
+    exit_code = 1;
   } catch (const std::exception& error) {
     Flush(out);
     ReleaseHeld(errors);
     WriteDiagnostic(errors, std::string("internal error: ") + error.what());
-    return 1;
+    exit_code = 1;
   }
   Flush(errors);  // the usage text of a data output
   const bool written = Flush(out);
-  ReleaseHeld(errors);  // after the report's last line
-  if (!written) {
-    if (!IsClosedPipeError(out.Error)) {  // the reader that is gone wanted no more, as `head` does
-      WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
-    }
+  ReleaseHeld(errors);                              // after the report's last line
+  if (!written && !IsClosedPipeError(out.Error)) {  // the reader that is gone wanted no more, as `head` does
+    WriteDiagnostic(errors, "cannot write the output: " + ErrorText(out.Error));
+  }
+  if (output.Fd >= 0 && !FinishOutputFile(output, written && exit_code == 0, errors)) {
     return 1;
   }
-  return exit_code;
+  return written ? exit_code : 1;
 }
 
 }  // namespace foncal

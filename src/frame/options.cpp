@@ -185,6 +185,9 @@ std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arg
       read.push_back({argument, true});
     } else if (argument == kEndOfOptions) {
       options_ended = true;
+    } else if (argument == "-o") {
+      // The short form of --output, as GNU tools write it; no DOS option is -o.
+      read.push_back({"--output=" + (i + 1 < arguments.size() ? arguments[++i] : std::string()), false});
     } else if (const LongOption* option = FindLongOption(argument);
                option != nullptr && option->TakesValue && argument == option->Name) {
       // The value is the next argument, whatever it looks like; at the end there is none, an empty one.
@@ -241,7 +244,28 @@ DataOutput ChosenDataOutput(const std::vector<CommandArgument>& arguments) {
       chosen = option->Data;
     }
   }
-  return chosen;
+  if (chosen != DataOutput::None) {
+    return chosen;  // a data option wins over the name of the file
+  }
+  // Else the extension of the file --output names.
+  const std::string file = ChosenOutputFile(arguments);
+  const std::size_t dot = file.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : UpperCase(file.substr(dot));
+  return extension == ".CSV"    ? DataOutput::Csv
+         : extension == ".JSON" ? DataOutput::Json
+         : extension == ".HTML" ? DataOutput::Html
+                                : DataOutput::None;
+}
+
+std::string ChosenOutputFile(const std::vector<CommandArgument>& arguments) {
+  std::string file;
+  for (const auto& [argument, file_name] : arguments) {
+    const LongOption* option = file_name ? nullptr : FindLongOption(argument);
+    if (option != nullptr && option->Kind == LongOptionKind::Output) {
+      file = argument.substr(std::min(argument.size(), option->Name.size() + 1));
+    }
+  }
+  return file;
 }
 
 void PrintUsage(Output& out, bool with_long_options) {
@@ -396,6 +420,13 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Utf8:
       settings.Utf8Output = true;
       break;
+    case LongOptionKind::Output:
+      if (value.empty()) {
+        throw Failure(
+            "Invalid Option: " + std::string(argument), 1,
+            "--output names the file the report or the data is written to, as in --output=report.txt");
+      }
+      break;  // taken before the walk (ChosenOutputFile): the run writes into it
     case LongOptionKind::Help:
       return OptionAction::ShowLongUsage;
     case LongOptionKind::Version:

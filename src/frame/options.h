@@ -53,6 +53,7 @@ enum class LongOptionKind : std::uint8_t {
   Calls,
   Html,
   Utf8,
+  Output,
   Help,
   Version
 };
@@ -68,7 +69,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 20> kLongOptions = {{
+inline constexpr std::array<LongOption, 21> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -150,6 +151,12 @@ inline constexpr std::array<LongOption, 20> kLongOptions = {{
      false,
      LongOptionKind::Utf8,
      {" --utf8            - The report in UTF-8, also into a file or a pipe"}},
+    {"--output",
+     true,
+     LongOptionKind::Output,
+     {" --output=FILE, -o FILE",
+      "                   - The report or data written to FILE, whole or not at all;",
+      "                     .csv, .json and .html choose the data, as their options do"}},
     {"--help", false, LongOptionKind::Help, {" --help            - This text"}},
     {"--version", false, LongOptionKind::Version, {" --version         - The program's name and version"}},
 }};
@@ -169,6 +176,9 @@ struct CommandArgument {
   bool FileName = false;  // after "--": never an option
 };
 std::vector<CommandArgument> ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The file --output names (the last one given), or empty: read before the walk, as the data output is.
+std::string ChosenOutputFile(const std::vector<CommandArgument>& arguments);
 
 // The data output the arguments ask for: the last of --csv, --json, --calls and --html. It is known before
 // the arguments are walked, for a data output has no banner and tells its failures on standard error alone.

@@ -53,6 +53,14 @@ long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
 void CloseFile(int fd);
 
+// A new file beside `path`, in its folder, to be written and then put in its place (ReplaceFileWith), so
+// that a run that fails leaves the old file whole and no half one: its descriptor, open for writing, and its
+// name in `temporary`; -1 with the reason in `error` where none can be made.
+int CreateFileBeside(const std::string& path, std::string& temporary, int& error);
+// Puts the file `temporary` in the place of `path`, in one step; false with the reason in `error`.
+bool ReplaceFileWith(const std::string& temporary, const std::string& path, int& error);
+void RemoveFile(const std::string& path);
+
 // The size in bytes of an open regular file; -1 for a pipe, a device or anything else.
 std::int64_t RegularFileSize(int fd);
 

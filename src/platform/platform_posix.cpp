@@ -97,6 +97,30 @@ long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   }
 }
 
+int CreateFileBeside(const std::string& path, std::string& temporary, int& error) {
+  std::string name = path + ".foncal-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    // As the shell's > would make it: what the umask allows, not mkstemp's own 0600.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    temporary = name;
+  }
+  return fd;
+}
+
+bool ReplaceFileWith(const std::string& temporary, const std::string& path, int& error) {
+  const bool replaced = ::rename(temporary.c_str(), path.c_str()) == 0;
+  error = replaced ? 0 : errno;
+  return replaced;
+}
+
+void RemoveFile(const std::string& path) {
+  ::unlink(path.c_str());
+}
+
 long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   return ReadBytesAt(fd, buffer, size, offset);  // pread leaves the position alone
 }

@@ -180,6 +180,36 @@ long ReadBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   return static_cast<long>(got);
 }
 
+int CreateFileBeside(const std::string& path, std::string& temporary, int& error) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        path + ".foncal-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    const int fd = ::_wopen(WidePath(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+      temporary = name;
+      error = 0;
+      return fd;
+    }
+    if (errno != EEXIST) {
+      break;
+    }
+  }
+  error = errno;
+  return -1;
+}
+
+bool ReplaceFileWith(const std::string& temporary, const std::string& path, int& error) {
+  const bool replaced =
+      ::MoveFileExW(WidePath(temporary).c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  error = replaced ? 0 : EACCES;
+  return replaced;
+}
+
+void RemoveFile(const std::string& path) {
+  ::_wunlink(WidePath(path).c_str());
+}
+
 long PeekBytesAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   // ReadFile at an offset moves a synchronous handle's position: it is put back.
   const std::int64_t place = ::_telli64(fd);

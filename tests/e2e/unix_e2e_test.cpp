@@ -339,6 +339,37 @@ TEST(Diagnostics, LineFeedsWithoutCarriageReturns) {
                 "writes them (unix2dos converts it)\n");
 }
 
+// --output=FILE and -o FILE: the report or the data in the file, whole or not at all; the data chosen by the
+// name's extension unless a data option is given; a failed run leaves the old file whole and no other file.
+TEST(UnixConventions, OutputToAFile) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", kOneCall);
+  const Result report = RunIn(dir.Path, {"/P"});
+  const Result written = RunIn(dir.Path, {"/P", "--output=report.txt"});
+  EXPECT_EQ(written.ExitCode, 0);
+  EXPECT_EQ(written.Out, "");
+  EXPECT_EQ(ReadAll(dir.File("report.txt")), report.Out);
+  EXPECT_EQ(RunIn(dir.Path, {"/P", "-o", "page.html"}).ExitCode, 0);
+  EXPECT_TRUE(ReadAll(dir.File("page.html")).starts_with("<!DOCTYPE html>"));
+  RunIn(dir.Path, {"/P", "-o", "data.CSV"});
+  EXPECT_EQ(ReadAll(dir.File("data.CSV")), RunIn(dir.Path, {"/P", "--csv"}).Out);
+  RunIn(dir.Path, {"/P", "--calls", "-o", "calls.json"});  // a data option wins over the name
+  EXPECT_EQ(ReadAll(dir.File("calls.json")), RunIn(dir.Path, {"/P", "--calls"}).Out);
+  dir.Write("kept.txt", "the old report\n");
+  const Result failed = RunIn(dir.Path, {"/P", "/X", "-o", "kept.txt"});
+  EXPECT_EQ(failed.ExitCode, 1);
+  EXPECT_EQ(failed.Err, "foncal: Invalid Option: /X\n");
+  EXPECT_EQ(ReadAll(dir.File("kept.txt")), "the old report\n");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+    files += entry.path().filename().string().find(".foncal-") == std::string::npos ? 1 : 100;
+  }
+  EXPECT_EQ(files, 6u);  // the log and the five written: no temporary file left
+  const Result nowhere = RunIn(dir.Path, {"/P", "-o", dir.File("no/such/folder/report.txt")});
+  EXPECT_EQ(nowhere.ExitCode, 1);
+  EXPECT_TRUE(nowhere.Err.starts_with("foncal: cannot write ")) << nowhere.Err;
+}
+
 TEST(UnixConventions, TheHostsOddCornersStillGiveTheReport) {
   TempDir dir;
   dir.Write("calls.log", kOneCall);
