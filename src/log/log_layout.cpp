@@ -234,9 +234,4 @@ std::optional<LineDay> ReadLineDay(std::string_view line, const LogLayout& layou
                  IsCalendarDay(fields->Day, fields->Month, fields->Year)};
 }
 
-bool LineDateIsRealDay(std::string_view line, const LogLayout& layout) {
-  const auto fields = LineDateFields(line, layout);
-  return fields && IsCalendarDay(fields->Day, fields->Month, fields->Year);
-}
-
 }  // namespace foncal

@@ -139,8 +139,4 @@ struct DateRead {
   std::optional<LineDay> Day;
 };
 
-// Whether the date of a dated line names a day of the calendar, its fields read as ReadLineDate reads them,
-// before they are packed.
-bool LineDateIsRealDay(std::string_view line, const LogLayout& layout);
-
 }  // namespace foncal

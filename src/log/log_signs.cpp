@@ -171,7 +171,8 @@ std::size_t RealDaysAmongSamples(const DateSigns& dates, const LogLayout& layout
   for (std::size_t i = 0; i < dates.SampleCount; ++i) {
     const std::string_view line = dates.Samples[i].View();
     if (IsDatedAt(line, layout)) {
-      real += ReadLineDate(line, layout) && LineDateIsRealDay(line, layout) ? 1 : 0;
+      const std::optional<LineDay> day = ReadLineDay(line, layout);
+      real += day && day->RealDay ? 1 : 0;
     }
   }
   return real;
