@@ -1,8 +1,11 @@
 // The whole program on fixture logs: the report, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -136,6 +139,33 @@ TEST(Report, TheShippedSample) {
   const Result result = RunIn(examples, {"/C0.12,3"});
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Out, expected);
+}
+
+// --sort=cost: the lines of the table in the order of what they cost, the one a bill is read in; with - the
+// dearest first.
+TEST(Report, TheSampleSortedByCost) {
+  const std::string examples = FONCAL_SOURCE_DIR "/examples";
+  for (const bool descending : {false, true}) {
+    const Result result = RunIn(examples, {"/C0.12,3", descending ? "--sort=cost-" : "--sort=cost"});
+    EXPECT_EQ(result.ExitCode, 0);
+    std::vector<double> costs;
+    std::istringstream lines(result.Out);
+    for (std::string line; std::getline(lines, line);) {
+      // A BBS line: its tariff at its end; its cost the last figure of its first 36 columns.
+      if (line.find("Min)") != std::string::npos && !line.starts_with("Total")) {
+        const std::string head = line.substr(0, 36);
+        costs.push_back(std::stod(head.substr(head.find_last_of(' ') + 1)));
+      }
+    }
+    ASSERT_EQ(costs.size(), 8u) << result.Out;
+    std::vector<double> sorted = costs;
+    std::sort(sorted.begin(), sorted.end());
+    if (descending) {
+      std::reverse(sorted.begin(), sorted.end());
+    }
+    EXPECT_EQ(costs, sorted);
+    EXPECT_NE(costs.front(), costs.back());
+  }
 }
 
 // A log of several MiB is read ahead on a reader thread; the same bytes from standard input are read on the
