@@ -13,6 +13,7 @@
 #include "log/call_list.h"
 #include "log/call_parser.h"
 #include "platform/failure.h"
+#include "platform/packed_file.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "report/cost_table.h"
@@ -91,7 +92,7 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
     if (argument == kStandardInputName && !file_name) {
       settings.LogFileName = argument;
       settings.LogFromStandardInput = true;
-      settings.LogFiles.push_back({argument, true, {}});
+      settings.LogFiles.push_back({argument, true, {}, {}});
     } else if (!file_name && IsOption(argument) && !IsHostFileArgument(argument, current_directory)) {
       TellOptionThatLooksLikeAPath(argument, current_directory, errors);
       parsed.Action = ApplyOption(settings, errors, argument);
@@ -102,8 +103,11 @@ ParsedArguments ParseArguments(const RunSettings& starting, Output& errors,
       // Only the last file argument is ever opened. Host paths are longer than DOS ones: taken whole.
       settings.LogFileName = ExpandPath(argument, current_directory);
       settings.LogFromStandardInput = false;
-      settings.LogFiles.push_back({settings.LogFileName, false, argument});
+      settings.LogFiles.push_back({settings.LogFileName, false, argument, {}});
     }
+  }
+  for (LogName& log : settings.LogFiles) {
+    log.Member = settings.LogMember;  // --member holds wherever it stands
   }
   return parsed;
 }
@@ -121,7 +125,8 @@ std::unique_ptr<TextFile> OpenLog(RunSettings& settings) {
   auto log = std::make_unique<TextFile>();
   const bool named = !settings.LogFiles.empty();  // else the default name, found in the current directory
   try {
-    OpenLogFile(*log, named ? settings.LogFiles.back() : LogName{settings.LogFileName, false, {}});
+    OpenLogFile(*log, named ? settings.LogFiles.back()
+                            : LogName{settings.LogFileName, false, {}, settings.LogMember});
   } catch (Failure& failure) {
     // "cat QMODEM.LOG | foncal": the log comes through the pipe, which only "-" reads.
     if (!named && failure.Detail.empty() && IsPipe(0)) {
@@ -206,13 +211,15 @@ bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
                                 "no log holds");
     return true;
   }
+  // A packed log is unpacked as it is read (packed_file.h): what is still packed here is a packed file
+  // inside the packed one, or a packed log where this build reads none (the Windows program).
   const std::string command(DecompressingCommand(kind));
-  WriteDiagnostic(
-      errors,
-      "warning: " + log.ErrorName + " is compressed with " + std::string(CompressionName(kind)) +
-          ", not a log: " +
-          (log.StandardInput ? "send it through " + command + " first, as in ... | " + command + " | foncal -"
-                             : command + " " + ShellWord(log.ErrorName) + " | foncal - reads it"));
+  WriteDiagnostic(errors,
+                  "warning: " + log.ErrorName + (log.Unpacked.empty() ? " is" : ": " + log.Unpacked + " is") +
+                      " compressed with " + std::string(CompressionName(kind)) + ", not a log: " +
+                      (CanUnpack() ? command + " unpacks it, and foncal reads what it writes"
+                                   : "this program reads no packed log here: unpack it first, and name the "
+                                     "log it holds"));
   return true;
 }
 

@@ -337,6 +337,13 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Join:
       settings.JoinLogs = true;
       break;
+    case LongOptionKind::Member:
+      if (value.empty()) {
+        throw Failure("Invalid Option: " + std::string(argument), 1,
+                      "--member names the file of an archive to read, as in --member=QMODEM.LOG");
+      }
+      settings.LogMember = std::string(value);
+      break;
     case LongOptionKind::Threads: {
       const auto threads = ParseInteger(value);
       if (!threads || *threads < 1 || *threads > 1024) {

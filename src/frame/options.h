@@ -41,6 +41,7 @@ enum class LongOptionKind : std::uint8_t {
   ElapsedFormat,
   HostSessions,
   Join,
+  Member,
   Threads,
   From,
   Until,
@@ -69,7 +70,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 21> kLongOptions = {{
+inline constexpr std::array<LongOption, 22> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -98,6 +99,11 @@ inline constexpr std::array<LongOption, 21> kLongOptions = {{
      false,
      LongOptionKind::Join,
      {" --join            - Every log named, in turn, read as one log"}},
+    {"--member",
+     true,
+     LongOptionKind::Member,
+     {" --member=NAME     - The file of a zip or LHA archive to read (default: its",
+      "                     QMODEM.LOG, or its only file)"}},
     {"--threads",
      true,
      LongOptionKind::Threads,

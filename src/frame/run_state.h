@@ -26,6 +26,7 @@ struct RunSettings {
   bool LogFromStandardInput = false;   // the argument "-": the log comes through a pipe
   std::vector<LogName> LogFiles;       // every file argument, in order: the last is the log, or --join
   bool JoinLogs = false;               // --join: every log named, in turn, read as one
+  std::string LogMember;               // --member: the file of an archive to read; empty: the usual one
   unsigned Threads = 0;                // --threads: 0 as many as pay
   std::string TariffFileName;          // empty: no tariff file is read
   std::string RatesFileName;           // --rates: empty, none; the calls its plans name are charged by them

@@ -16,6 +16,7 @@ struct FileFacts {
   bool LineFeedsOnly = false;        // line feeds but no carriage return, not read with LF line ends
   bool LineFeedEnds = false;         // read with LF line ends (text_file.h)
   std::string FirstBytes;            // the first of them, as many as the reader keeps
+  std::string Unpacked;              // what was unpacked of a packed file (packed_file.h); empty: none
   std::uint64_t FirstLine = 0;       // the number of its first line in the log it is part of, from 1
   std::uint64_t Lines = 0;           // its lines
 

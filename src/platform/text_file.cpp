@@ -39,6 +39,67 @@ void StartReading(TextFile& file, const std::string& name, std::size_t block_siz
   file.SourceRead = 0;
   file.CtrlZAt = -1;
   file.HeadSize = 0;
+  file.PackedLooked = false;
+  file.UnpackedWhat.clear();
+  file.UnpackedSize = -1;
+}
+
+// The next bytes of a file read in turn: from the unpacker of a packed file, else from the descriptor; -1 on
+// a read error.
+long ReadInTurn(TextFile& file, char* into, std::size_t size) {
+  return file.Unpacker ? static_cast<long>(ReadUnpacked(*file.Unpacker, into, size))
+                       : ReadBytes(file.Fd, into, size);
+}
+
+// Reads a block in turn: a pipe hands on what it holds, so the first block is read until it holds what
+// tells how the lines end. False on a read error.
+bool FillBlockInTurn(TextFile& file, SourceBlock& block) {
+  const std::size_t wanted = file.EndsKnown ? 1 : std::min(file.BlockBytes, kLineEndsLook);
+  do {
+    const long got = ReadInTurn(file, file.Block.get() + block.Read, file.BlockBytes - block.Read);
+    if (got < 0) {
+      return false;
+    }
+    if (got == 0) {
+      break;
+    }
+    block.Read += static_cast<std::size_t>(got);
+  } while (block.Read < wanted);
+  return true;
+}
+
+// A log's first bytes looked at once, for a packed file: a regular file told so at its opening is unpacked
+// from where its bytes begin; a pipe's first block, once read, is handed to the unpacker as its start.
+void UnpackWhenPacked(TextFile& file, SourceBlock& block) {
+  file.PackedLooked = true;
+  PackedSource source;
+  source.Fd = file.Fd;
+  source.Member = file.Member;
+  source.Name = file.Name;
+  source.ErrorName = file.ErrorName;
+  if (file.PackedAt >= 0) {
+    source.Offset = file.PackedAt;
+  } else if (LooksPacked({file.Block.get(), block.Read})) {
+    source.First.assign(file.Block.get(), block.Read);
+  } else {
+    return;
+  }
+  file.Unpacker = StartUnpacking(std::move(source));
+  if (file.Unpacker) {
+    file.UnpackedWhat = WhatWasUnpacked(*file.Unpacker);
+    block.Read = 0;
+  }
+}
+
+// The bytes of a packed log after the Ctrl-Z that ended it, read through and counted: the unpacked text's
+// size, as a plain file tells its own.
+void CountTheRestUnpacked(TextFile& file) {
+  std::string rest(kSmallBlock, '\0');
+  std::int64_t size = static_cast<std::int64_t>(file.SourceRead);
+  while (const std::size_t got = ReadUnpacked(*file.Unpacker, rest.data(), rest.size())) {
+    size += static_cast<std::int64_t>(got);
+  }
+  file.UnpackedSize = size;
 }
 
 // The next block the plain way: read, or copied from memory, and indexed.
@@ -58,19 +119,17 @@ SourceBlock ReadPlainBlock(TextFile& file) {
     block.Read = static_cast<std::size_t>(got);
     file.RangeNext += got;
   } else if (file.Fd >= 0) {
-    // A pipe hands on what it holds: the first block is read until it holds what tells how the lines end.
-    const std::size_t wanted = file.EndsKnown ? 1 : std::min(file.BlockBytes, kLineEndsLook);
-    do {
-      const long got = ReadBytes(file.Fd, file.Block.get() + block.Read, file.BlockBytes - block.Read);
-      if (got < 0) {
+    if (file.MayUnpack && !file.PackedLooked) {
+      if (file.PackedAt < 0 && !FillBlockInTurn(file, block)) {
         block.ReadFailed = true;
         return block;
       }
-      if (got == 0) {
-        break;
-      }
-      block.Read += static_cast<std::size_t>(got);
-    } while (block.Read < wanted);
+      UnpackWhenPacked(file, block);
+    }
+    if (block.Read == 0 && !FillBlockInTurn(file, block)) {
+      block.ReadFailed = true;
+      return block;
+    }
   } else {
     block.Read = std::min(file.BlockBytes, file.Memory.size() - file.MemoryPos);
     if (block.Read > 0) {
@@ -129,6 +188,9 @@ SourceBlock NextSourceBlock(TextFile& file) {
     file.CtrlZAt = static_cast<std::int64_t>(file.SourceRead + block.End);
   }
   file.SourceRead += block.Read;
+  if (block.CtrlZ && file.Unpacker) {
+    CountTheRestUnpacked(file);
+  }
   file.SawCarriageReturn |= block.CrCount > 0;
   file.SawLineFeed |= block.LineFeed;
   file.SourceDone = block.Read == 0 || block.CtrlZ;
@@ -213,11 +275,12 @@ void PassCarriageReturn(LineReader& reader, std::size_t cr) {
   return {gathered, length};
 }
 
-// How a regular file's lines end, from its first bytes read at their place before the reading begins (a
-// reader thread indexes its blocks by it); a file of any other kind is told by its first block.
-void LookAtLineEnds(TextFile& file) {
+// The first bytes of a regular file, read at their place before the reading begins; empty for a file of any
+// other kind, and for one whose reading fails here (the reading itself meets what failed, or a file that
+// shrank, and tells it).
+std::string PeekFirstBytes(const TextFile& file) {
   if (file.OpenSize < 0) {
-    return;
+    return {};
   }
   std::string first(static_cast<std::size_t>(std::min<std::int64_t>(file.OpenSize, kLineEndsLook)), '\0');
   std::size_t got = 0;
@@ -225,12 +288,35 @@ void LookAtLineEnds(TextFile& file) {
     const long read = PeekBytesAt(file.Fd, first.data() + got, first.size() - got,
                                   file.OpenPosition + static_cast<std::int64_t>(got));
     if (read <= 0) {
-      return;  // the reading itself meets what failed here, or a file that shrank, and tells it
+      return {};
     }
     got += static_cast<std::size_t>(read);
   }
+  return first;
+}
+
+// How a regular file's lines end, from its first bytes (a reader thread indexes its blocks by it); a file of
+// any other kind is told by its first block.
+void LookAtLineEnds(TextFile& file, const std::string& first) {
+  if (file.OpenSize < 0 ||
+      first.size() != static_cast<std::size_t>(std::min<std::int64_t>(file.OpenSize, kLineEndsLook))) {
+    return;
+  }
   file.Ends.LineFeedEnds = ShowLineFeedEnds(first);
   file.EndsKnown = true;
+}
+
+// A log that its first bytes show packed is read in turn through the unpacker, in blocks of the usual size,
+// and its lines' ends are told by the first block of its text; true when it is.
+bool ReadPackedInTurn(TextFile& file, const std::string& first, const std::string& name) {
+  if (!file.MayUnpack || !LooksPacked(first)) {
+    return false;
+  }
+  file.PackedAt = file.OpenPosition;
+  file.OpenSize = -1;  // the text's size is known only once it is read
+  file.OpenPosition = -1;
+  StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
+  return true;
 }
 
 // A regular file keeps its size and where reading begins, so that a file that shrinks while it is read is
@@ -256,6 +342,10 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
   }
   file.Memory = {};
   KeepWhereReadingBegins(file);
+  const std::string first = PeekFirstBytes(file);
+  if (ReadPackedInTurn(file, first, name)) {
+    return true;
+  }
   const std::size_t block_size = std::max<std::size_t>(file.BlockSize, 1);
   const bool large = file.OpenSize > static_cast<std::int64_t>(std::min(block_size, kSmallBlock));
   if (file.MayReadAhead && large) {
@@ -267,13 +357,16 @@ bool OpenTextFile(TextFile& file, const std::string& path, const std::string& na
     const std::size_t small = file.OpenSize >= 0 ? static_cast<std::size_t>(file.OpenSize) + 1 : block_size;
     StartReading(file, name, large ? block_size : std::min(block_size, std::max(small, kSmallBlock)));
   }
-  LookAtLineEnds(file);
+  LookAtLineEnds(file, first);
   return true;
 }
 
 // The bytes of the file from where reading began, as it holds them now: for the bytes after a Ctrl-Z, which
 // may lie within the file when standard input starts partway into it.
 std::int64_t SizeFromStart(const TextFile& file) {
+  if (!file.UnpackedWhat.empty()) {
+    return file.UnpackedSize;
+  }
   return file.Fd >= 0 ? RegularFileSize(file.Fd) - std::max<std::int64_t>(file.OpenPosition, 0)
                       : static_cast<std::int64_t>(file.Memory.size());
 }
@@ -287,6 +380,8 @@ std::int64_t BytesAfterCtrlZ(std::int64_t ctrl_z_at, std::int64_t size) {
 }
 
 void OpenLogFile(TextFile& file, const LogName& name) {
+  file.MayUnpack = true;
+  file.Member = name.Member;
   if (name.StandardInput) {
     if (!OpenTextStandardInput(file, name.Path)) {
       throw OpenFailure(file, name.Path);
@@ -306,6 +401,7 @@ FileFacts FactsOf(const TextFile& file) {
       FactsOfReading(file.ErrorName, file.CtrlZAt, BytesAfterCtrlZ(file), HasLineFeedsOnly(file),
                      file.Ends.LineFeedEnds, {file.Head.data(), file.HeadSize});
   facts.StandardInput = file.StandardInput;
+  facts.Unpacked = file.UnpackedWhat;
   return facts;
 }
 
@@ -343,8 +439,12 @@ bool OpenTextStandardInput(TextFile& file, const std::string& name) {
   }
   file.Memory = {};
   KeepWhereReadingBegins(file);
+  const std::string first = PeekFirstBytes(file);
+  if (ReadPackedInTurn(file, first, name)) {
+    return true;
+  }
   StartReading(file, name, std::max<std::size_t>(file.BlockSize, 1));
-  LookAtLineEnds(file);
+  LookAtLineEnds(file, first);
   return true;
 }
 
@@ -377,6 +477,8 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
 void CloseTextFile(TextFile& file) {
   file.Ahead.reset();  // stops and joins the reader thread before its descriptor closes
   file.AheadPending = false;
+  file.Unpacker.reset();
+  file.PackedAt = -1;
   if (!file.BorrowedFd) {
     CloseFile(file.Fd);
   }

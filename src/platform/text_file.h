@@ -38,6 +38,7 @@
 #include "platform/failure.h"
 #include "platform/file_facts.h"
 #include "platform/line_index.h"
+#include "platform/packed_file.h"
 #include "platform/read_ahead.h"
 #include "text/strings.h"
 
@@ -66,6 +67,15 @@ struct TextFile {
 
   std::size_t BlockSize = kDefaultBlockSize;  // set before the file is opened
   bool MayReadAhead = true;                   // a large regular file may be read on a thread of its own
+  // A log may be packed (packed_file.h), which its first bytes tell: it is then read through the unpacker,
+  // in turn, as a pipe is read. Set before the file is opened, with the member of an archive asked for.
+  bool MayUnpack = false;
+  std::string Member;
+  UnpackerHandle Unpacker;
+  bool PackedLooked = false;       // the first bytes were looked at for a packed file
+  std::int64_t PackedAt = -1;      // a packed regular file: where its bytes begin
+  std::string UnpackedWhat;        // what was unpacked (WhatWasUnpacked), empty for a file read as it is
+  std::int64_t UnpackedSize = -1;  // the unpacked text's size, when it was read through past a Ctrl-Z
 
   // The plain way: one block and its index, read in turn.
   std::unique_ptr<char[], BlockDeleter> Block;
@@ -129,12 +139,13 @@ std::int64_t BytesAfterCtrlZ(std::int64_t ctrl_z_at, std::int64_t size);
 struct LogName {
   std::string Path;
   bool StandardInput = false;
-  std::string Typed;  // empty: the same as Path
+  std::string Typed;   // empty: the same as Path
+  std::string Member;  // the member to read when it is an archive; empty: the usual choice
 };
 
 // Opens the log the name stands for: by the name as typed, then, where that fails, by the cleaned path
 // (which still finds "nosuchdir/../QMODEM.LOG", as DOS did). A log that cannot be opened ends the run (the
-// OpenFailure, which names the cleaned path).
+// OpenFailure, which names the cleaned path). A packed log is unpacked as it is read.
 void OpenLogFile(TextFile& file, const LogName& name);
 
 // What the reading of the file showed (file_facts.h), once it is read through.

@@ -8,20 +8,27 @@ namespace {
 // Each compressed kind by the bytes its files start with, its name, and the command that writes its text.
 struct Signature {
   std::string_view Bytes;
+  std::size_t At;  // where in the file they stand
   FileKind Kind;
   std::string_view Name;
   std::string_view Command;
 };
 
-constexpr std::array<Signature, 5> kSignatures = {{
-    {std::string_view("\x1F\x8B", 2), FileKind::Gzip, "gzip", "zcat"},
-    {"BZh", FileKind::Bzip2, "bzip2", "bzcat"},
+// An LHA archive starts with its first member's header: its size and checksum, then the method, as
+// "-lh5-".
+constexpr std::array<Signature, 9> kSignatures = {{
+    {std::string_view("\x1F\x8B", 2), 0, FileKind::Gzip, "gzip", "zcat"},
+    {"BZh", 0, FileKind::Bzip2, "bzip2", "bzcat"},
     {std::string_view("\xFD"
                       "7zXZ\x00",
                       6),
-     FileKind::Xz, "xz", "xzcat"},
-    {"\x28\xB5\x2F\xFD", FileKind::Zstd, "zstd", "zstdcat"},
-    {"PK\x03\x04", FileKind::Zip, "zip", "unzip -p"},
+     0, FileKind::Xz, "xz", "xzcat"},
+    {"\x28\xB5\x2F\xFD", 0, FileKind::Zstd, "zstd", "zstdcat"},
+    {std::string_view("\x1F\x9D", 2), 0, FileKind::Compress, "compress", "zcat"},
+    {"PK\x03\x04", 0, FileKind::Zip, "zip", "unzip -p"},
+    {"PK\x05\x06", 0, FileKind::Zip, "zip", "unzip -p"},  // an archive with no member
+    {"-lh", 2, FileKind::Lha, "LHA", "lha pq"},
+    {"-lz", 2, FileKind::Lha, "LHA", "lha pq"},
 }};
 
 const Signature* SignatureOf(FileKind kind) {
@@ -42,7 +49,9 @@ bool IsTextByte(unsigned char byte) {
 
 FileKind KindOfFile(std::string_view first_bytes) {
   for (const Signature& signature : kSignatures) {
-    if (first_bytes.starts_with(signature.Bytes)) {
+    if (first_bytes.size() >= signature.At + signature.Bytes.size() &&
+        first_bytes.substr(signature.At).starts_with(signature.Bytes) &&
+        (signature.Kind != FileKind::Lha || (first_bytes.size() > 6 && first_bytes[6] == '-'))) {
       return signature.Kind;
     }
   }

@@ -12,11 +12,11 @@
 
 namespace foncal {
 
-enum class FileKind { Text, Gzip, Bzip2, Xz, Zstd, Zip, Binary };
+enum class FileKind { Text, Gzip, Bzip2, Xz, Zstd, Compress, Zip, Lha, Binary };
 
-// The kind the first bytes show: a signature at their start, or else more than a quarter of them bytes no
-// text holds (NUL and the control bytes other than tab, line feed, carriage return, form feed, Ctrl-Z and
-// ESC, which logs and their BBS names do hold).
+// The kind the first bytes show: a signature at their start (an LHA archive's two bytes in), or else more
+// than a quarter of them bytes no text holds (NUL and the control bytes other than tab, line feed, carriage
+// return, form feed, Ctrl-Z and ESC, which logs and their BBS names do hold).
 FileKind KindOfFile(std::string_view first_bytes);
 
 // How the compression is named ("gzip") and the command that writes the file's text on standard output

@@ -20,6 +20,11 @@ TEST(KindOfFile, SignaturesAndBytesNoTextHolds) {
        FileKind::Xz},
       {"\x28\xB5\x2F\xFD" + log, FileKind::Zstd},
       {"PK\x03\x04" + log, FileKind::Zip},
+      {std::string("\x1F\x9D\x90", 3) + log, FileKind::Compress},
+      {std::string("\x2A\x9C-lh5-", 7) + log, FileKind::Lha},
+      {std::string("\x2A\x9C-lz4-", 7) + log, FileKind::Lha},
+      // "-lh" two bytes in but no method after it: a text.
+      {"  -lhx " + log, FileKind::Text},
       {std::string(4096, '\0'), FileKind::Binary},
       // A log with some NULs, ESCs of a BBS name and a Ctrl-Z at its end is still text.
       {log + std::string(8, '\0') + "\x1B[2J" + log + log + "\x1A", FileKind::Text},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/packing.h"
 
 namespace foncal::testing_support {
 namespace {
@@ -313,17 +314,26 @@ TEST(Notes, ACompressedOrBinaryFile) {
   dir.Write("calls.zip", "PK\x03\x04" + std::string(100, '\x01'));
   dir.Write("nuls.log", std::string(4096, '\0'));
   dir.Write("calls.log", kOneCall);
+  dir.Write("logs.zip", Archived("zip", {{"QMODEM.LOG.gz", Compressed("gzip", kOneCall)}}));
   const std::string here = Canonical(dir.Path) + "/";
   ExpectNotes(
       dir, {
-               {"a gzip log",
+               // A packed log is unpacked as it is read: one whose bytes are damaged ends the run.
+               {"a damaged gzip log",
                 {"calls.log.gz", "/P"},
-                "foncal: warning: " + here + "calls.log.gz is compressed with gzip, not a log: zcat " + here +
-                    "calls.log.gz | foncal - reads it\n"},
-               {"a zip log",
+                "foncal: The File \"" + here + "calls.log.gz\" cannot be read.\nfoncal: " + here +
+                    "calls.log.gz: the gzip file is damaged: gzip decompression failed\n",
+                1},
+               {"a damaged zip log",
                 {"calls.zip", "/P"},
-                "foncal: warning: " + here + "calls.zip is compressed with zip, not a log: unzip -p " + here +
-                    "calls.zip | foncal - reads it\n"},
+                "foncal: The File \"" + here + "calls.zip\" cannot be read.\nfoncal: " + here +
+                    "calls.zip: the zip archive is damaged: Truncated ZIP file header\n",
+                1},
+               {"a gzip log in a zip archive",
+                {"logs.zip", "/P"},
+                "foncal: warning: " + here +
+                    "logs.zip: the member QMODEM.LOG.gz of a zip archive is compressed with gzip, not a log: "
+                    "zcat unpacks it, and foncal reads what it writes\n"},
                {"a file of NULs",
                 {"nuls.log", "/P"},
                 "foncal: warning: " + here +
