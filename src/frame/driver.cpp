@@ -1,5 +1,6 @@
 #include "frame/driver.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -223,6 +224,40 @@ bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
   return true;
 }
 
+// A /F or /U read day first, as it always is, in a log whose dates put the month first, where the day
+// could be a month (12 or less, and not the month itself): which day it was read as, and the ISO option
+// for the other reading. "/F08-01-93" with a log of mm-dd-yy may well mean 1 August.
+void TellBoundsReadDayFirst(Output& errors, const RunSettings& settings, const PassOptions& pass,
+                            const PassResult& results) {
+  const bool month_first =
+      pass.Found.Date ? results.Signs.Pictures.MonthFirst : MonthComesFirst(pass.Layout.Date);
+  if (!month_first) {
+    return;
+  }
+  const auto iso = [](unsigned year, unsigned month, unsigned day) {
+    char text[11];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", year % 10000, month % 100, day % 100);
+    return std::string(text);
+  };
+  const struct {
+    const std::string& Typed;
+    PackedDate Date;
+    const char* Iso;
+  } bounds[] = {{settings.FirstDayTyped, settings.Period.FirstDay, "--from"},
+                {settings.LastDayTyped, settings.Period.LastDay, "--until"}};
+  for (const auto& bound : bounds) {
+    const DateFields date = UnpackDate(bound.Date);
+    if (bound.Typed.empty() || bound.Date == 0 || date.Day > 12 || date.Day == date.Month) {
+      continue;
+    }
+    WriteDiagnostic(errors, "note: " + bound.Typed + " is read day first, as " + bound.Typed.substr(0, 2) +
+                                " reads every date: " + iso(date.Year, date.Month, date.Day) +
+                                "; the log writes the month first: for " +
+                                iso(date.Year, date.Day, date.Month) + " write " + bound.Iso + "=" +
+                                iso(date.Year, date.Day, date.Month));
+  }
+}
+
 // What the report would hide, on standard error: of each file read, then of the log they made.
 void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const TariffState& tariffs,
                             const PassOptions& pass, const PassResult& results) {
@@ -251,6 +286,7 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
   diagnosis.Bbs = &results.Bbs;
   diagnosis.Rated = RatesOf(pass) != nullptr ? &results.Rated : nullptr;
   TellLogSigns(errors, results.Signs, results.Period, diagnosis);
+  TellBoundsReadDayFirst(errors, settings, pass, results);
   for (std::size_t i = 0; i < results.Files.size(); ++i) {
     if (results.Files[i].LineFeedsOnly && !not_a_log[i]) {
       WriteDiagnostic(errors, LineFeedsOnlyWarning(results.Files[i].ErrorName));

@@ -365,6 +365,7 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
       }
       (option.Kind == LongOptionKind::From ? settings.Period.FirstDay : settings.Period.LastDay) =
           option.Kind == LongOptionKind::From ? days->First : days->Last;
+      (option.Kind == LongOptionKind::From ? settings.FirstDayTyped : settings.LastDayTyped).clear();
       break;
     }
     case LongOptionKind::Period: {
@@ -380,6 +381,8 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
                              "--period=1994-03 or --period=1994-01..1994-06");
       }
       settings.Period = {from->First, until->Last};
+      settings.FirstDayTyped.clear();
+      settings.LastDayTyped.clear();
       break;
     }
     case LongOptionKind::Sort: {
@@ -463,9 +466,11 @@ OptionAction ApplyOption(RunSettings& settings, Output& errors, std::string_view
       return OptionAction::ShowUsage;
     case 'F':
       settings.Period.FirstDay = ReadDateOption(argument, errors);
+      settings.FirstDayTyped = std::string(argument);
       break;
     case 'U':
       settings.Period.LastDay = ReadDateOption(argument, errors);
+      settings.LastDayTyped = std::string(argument);
       break;
     case 'C':
       settings.DefaultTariff = ReadCostOption(argument, errors);

@@ -45,7 +45,11 @@ struct RunSettings {
   bool AutoLog = false;
   PictureChoice FoundPictures;
   PictureChoice GivenPictures;
-  PeriodBounds Period;     // FirstDay and LastDay from /F and /U
+  PeriodBounds Period;  // FirstDay and LastDay from /F and /U
+  // The /F and the /U that set the bounds, as typed: they read DD-MM-YY whatever the log's picture. Empty
+  // where --from, --until or --period set the bound last, in a form that cannot be misread.
+  std::string FirstDayTyped;
+  std::string LastDayTyped;
   Tariff DefaultTariff{};  // from /C; cost and period 0 charge nothing
   ReportSettings Report;
 };

@@ -74,6 +74,7 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
     Add(pictures.Changes, change);
   }
   pictures.Found = true;
+  pictures.MonthFirst = pictures.MonthFirst || MonthComesFirst(layout.Date);
   found.InStretch = true;
   found.Shape = shape;
   found.Order = order;

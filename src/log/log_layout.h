@@ -63,6 +63,12 @@ struct DatePicture {
   bool StandardFields = true;
 };
 
+// The month is the date's first field, as in QModem's own mm-dd-yy: a day of /F or /U, which reads DD-MM-YY
+// always, may be meant the other way round.
+inline bool MonthComesFirst(const DatePicture& date) {
+  return date.Month.At < date.Day.At && date.Month.At < date.Year.At;
+}
+
 // A time picture read (ReadTimePicture): where its hours (h), minutes (m) and seconds (s) stand in the time
 // text, from 0 (Length 0 for a field it has not), and the a or p of a 12-hour clock (t; an e after it
 // writes the m of am and pm). It starts as the default one, hh:mm:ss.

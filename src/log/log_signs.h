@@ -46,6 +46,7 @@ struct PictureSigns {
   std::uint64_t UntoldFirstLine = 0;
   std::uint64_t UntoldLastLine = 0;
   FixedText<kMaxPictureWidth> UntoldPicture;
+  bool MonthFirst = false;  // a stretch was read with the month as the date's first field
 
   friend bool operator==(const PictureSigns&, const PictureSigns&) = default;
 };

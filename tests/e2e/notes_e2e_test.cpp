@@ -305,6 +305,28 @@ TEST(Notes, PicturesThatStopFittingPartway) {
                 ": AFTER BBS\", which --time-format=hh:mm would read; --auto follows such a change\n"}});
 }
 
+// /F and /U read day first whatever the log: where the log writes the month first and the day could be a
+// month, standard error says which day was read and the ISO option for the other.
+TEST(Notes, ABoundReadDayFirstInALogOfMonthFirst) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("SAMPLE BBS", "2400-N81", "00:26:26", "08-21-93"));
+  dir.Write("day.log", LogCall("SAMPLE BBS", "2400-N81", "00:26:26", "21-08-93"));
+  const std::string first =
+      "foncal: note: /F08-01-93 is read day first, as /F reads every date: 1993-01-08; the log writes the "
+      "month first: for 1993-08-01 write --from=1993-08-01\n";
+  ExpectNotes(dir, {
+                       {"--auto", {"--auto", "/P", "/F08-01-93"}, first},
+                       {"a picture given",
+                        {"--date-format=mm-dd-yy", "/P", "/U01-12-93"},
+                        "foncal: note: /U01-12-93 is read day first, as /U reads every date: 1993-12-01; the "
+                        "log writes the month first: for 1993-01-12 write --until=1993-01-12\n"},
+                       {"a day that is no month", {"--auto", "/P", "/F13-01-93"}, ""},
+                       {"the day the month", {"--auto", "/P", "/F08-08-93"}, ""},
+                       {"--from after it", {"--auto", "/P", "/F08-01-93", "--from=1993-01-08"}, ""},
+                       {"a log of day first", {"--auto", "/P", "/F08-01-93", "day.log"}, ""},
+                   });
+}
+
 #if !defined(_WIN32)
 // These name files by their whole path, as the POSIX host shows it.
 TEST(Notes, ACompressedOrBinaryFile) {
