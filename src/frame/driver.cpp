@@ -305,7 +305,8 @@ void PrintResults(Output& out, const RunSettings& run_settings, const PassResult
   settings.Report.Rated = rates != nullptr ? &results.Rated : nullptr;
   switch (settings.Data) {
     case DataOutput::None:
-      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
+      PrintReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months,
+                  results.Hours);
       break;
     case DataOutput::Csv:
       if (settings.Report.Monthly) {
@@ -315,13 +316,15 @@ void PrintResults(Output& out, const RunSettings& run_settings, const PassResult
       }
       break;
     case DataOutput::Json:
-      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
+      PrintJsonReport(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months,
+                      {&results.Hours, &results.Transfers, &results.SpeedTexts});
       break;
     case DataOutput::Html:
       PrintHtmlPage(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
       break;
     case DataOutput::Calls:
-      break;
+    case DataOutput::Files:
+      break;  // written during the pass
   }
 }
 
@@ -383,6 +386,15 @@ int Run(RunState& state, Output& out, Output& errors, const std::vector<CommandA
   pass.Threads = settings.Threads;
   pass.HostSessions = settings.HostSessions || settings.AutoLog;
   pass.Monthly = settings.Report.Monthly || data == DataOutput::Html;  // the page charts the months
+  // The JSON and the page tell what the calls brought, when they were made and every speed.
+  const bool glance = data == DataOutput::Json || data == DataOutput::Html;
+  pass.Files = glance || data == DataOutput::Files;
+  pass.Hours = glance || (settings.Report.Hours && data == DataOutput::None);
+  pass.SpeedTexts = glance;
+  if (data == DataOutput::Files) {
+    WriteLine(out, kFileListHeader);
+    pass.FileRows = &out;
+  }
   Output* call_rows = nullptr;
   if (data == DataOutput::Calls) {
     WriteLine(out, RatesOf(pass) != nullptr ? std::string(kCallListHeader) + std::string(kPlanColumn)

@@ -415,6 +415,9 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Monthly:
       settings.Report.Monthly = true;
       break;
+    case LongOptionKind::Hours:
+      settings.Report.Hours = true;
+      break;
     case LongOptionKind::Rates:
       if (value.empty()) {
         throw Failure("Invalid Option: " + std::string(argument), 1,
@@ -425,6 +428,7 @@ OptionAction ApplyLongOption(RunSettings& settings, const LongOption& option, st
     case LongOptionKind::Csv:
     case LongOptionKind::Json:
     case LongOptionKind::Calls:
+    case LongOptionKind::Files:
     case LongOptionKind::Html:
       break;  // chosen before the walk (ChosenDataOutput): it decides what is written before the walk
     case LongOptionKind::Utf8:

@@ -48,10 +48,12 @@ enum class LongOptionKind : std::uint8_t {
   Period,
   Sort,
   Monthly,
+  Hours,
   Rates,
   Csv,
   Json,
   Calls,
+  Files,
   Html,
   Utf8,
   Output,
@@ -70,7 +72,7 @@ struct LongOption {
   DataOutput Data = DataOutput::None;     // the data output it puts in place of the report, if any
 };
 
-inline constexpr std::array<LongOption, 22> kLongOptions = {{
+inline constexpr std::array<LongOption, 24> kLongOptions = {{
     {"--auto",
      false,
      LongOptionKind::Auto,
@@ -128,6 +130,10 @@ inline constexpr std::array<LongOption, 22> kLongOptions = {{
      false,
      LongOptionKind::Monthly,
      {" --monthly         - What the calls cost month by month, after the table"}},
+    {"--hours",
+     false,
+     LongOptionKind::Hours,
+     {" --hours           - The time online by hour of the day, after the table"}},
     {"--rates",
      true,
      LongOptionKind::Rates,
@@ -148,6 +154,11 @@ inline constexpr std::array<LongOption, 22> kLongOptions = {{
      LongOptionKind::Calls,
      {" --calls           - Every call as a CSV row, in place of the report"},
      DataOutput::Calls},
+    {"--files",
+     false,
+     LongOptionKind::Files,
+     {" --files           - Every file transferred as a CSV row, in place of the report"},
+     DataOutput::Files},
     {"--html",
      false,
      LongOptionKind::Html,

@@ -18,7 +18,7 @@
 namespace foncal {
 
 // What goes to standard output: the report, or one of the data outputs in its place.
-enum class DataOutput : std::uint8_t { None, Csv, Json, Calls, Html };
+enum class DataOutput : std::uint8_t { None, Csv, Json, Calls, Files, Html };
 
 // Every field's initialiser is its starting value.
 struct RunSettings {

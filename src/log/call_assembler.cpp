@@ -305,6 +305,32 @@ const AssembledCall* CompleteLoneElapsed(CallAssembler& assembler) {
   return CompleteCall(assembler, assembler.SecondsBeforeOnline);
 }
 
+FixedText<10> TimeText24(const CallAssembler& assembler, std::string_view line) {
+  const LogLayout& layout = *assembler.Layout;
+  // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
+  const std::string_view time = Cut(line, layout.TimeWidth);
+  if (assembler.StandardTime) {
+    return FixedText<10>(time);
+  }
+  const auto seconds = TimeOfDay(time, layout.Time);
+  if (!seconds) {
+    return FixedText<10>(time);
+  }
+  char text[8];
+  const unsigned hours = *seconds / 3600 % 100;
+  const unsigned minutes = *seconds / 60 % 60;
+  const unsigned rest = *seconds % 60;
+  const unsigned parts[] = {hours, minutes, rest};
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 2) {
+      text[3 * i + 2] = ':';
+    }
+  }
+  return FixedText<10>(std::string_view(text, 8));
+}
+
 void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t line_number) {
   DropLoneElapsed(assembler);
   const DateKey date = DateKeyOf(assembler, line);
@@ -340,28 +366,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
     notes.NoDayOnlineLine = notes.NoDayOnlines++ == 0 ? line_number : notes.NoDayOnlineLine;
   }
   if (assembler.GatherFacts) {
-    const LogLayout& layout = *assembler.Layout;
-    // HH:MM:SS, 24-hour, whatever the time picture; as the log writes it where the picture has no hours.
-    const std::string_view time = Cut(line, layout.TimeWidth);
-    if (assembler.StandardTime) {
-      call.Facts.OnlineTime.Assign(time);
-    } else if (const auto seconds = TimeOfDay(time, layout.Time)) {
-      char text[8];
-      const unsigned hours = *seconds / 3600 % 100;
-      const unsigned minutes = *seconds / 60 % 60;
-      const unsigned rest = *seconds % 60;
-      const unsigned parts[] = {hours, minutes, rest};
-      for (int i = 0; i < 3; ++i) {
-        text[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
-        text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-        if (i < 2) {
-          text[3 * i + 2] = ':';
-        }
-      }
-      call.Facts.OnlineTime.Assign({text, 8});
-    } else {
-      call.Facts.OnlineTime.Assign(time);
-    }
+    call.Facts.OnlineTime = TimeText24(assembler, line);
   }
 }
 

@@ -317,6 +317,9 @@ bool MomentOfLine(CallAssembler& assembler, std::string_view line, std::int64_t&
 // The date of a line: from the last one read when its date text is the same, or from what the filter read of
 // it (FilterRead); its day worked out once a date.
 void ReadDateOfLine(CallAssembler& assembler, std::string_view line);
+// The time of a line as HH:MM:SS of a 24-hour clock, whatever the time picture; as the log writes it where
+// it reads as no time of day.
+FixedText<10> TimeText24(const CallAssembler& assembler, std::string_view line);
 // An "Online" line of a call already online, which ran into the next call: the time counted from here on.
 void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
 

@@ -16,13 +16,18 @@ struct PassWork {
 // The lines of one file by the log's layout. Kept out of line, so that the reader and the date cache stay
 // in registers and the rest of the pass's state in the caller's memory. Each file's date cache starts
 // afresh, so that its first date text is looked at whatever the file before it ended with.
-template <bool kStandardLayout>
+template <bool kStandardLayout, bool kTransfers>
 [[gnu::noinline]] void ReadPlainLines(TextFile& log, const PassOptions& options, PassCore& core,
                                       PassResult& result) {
   PlainLines<kStandardLayout> lines{ReadLines(log), &options.Layout};
   core.Cache = DateCacheFor(options.Layout);
-  FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates,
-            [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); });
+  FeedLines<kTransfers>(core, lines, options.Period, result.Period, result.Signs.FromDates,
+                        [&core](const AssembledCall& call, std::uint64_t line) {
+                          const CallBooking booking = BookCall(core.Sink, call, line);
+                          if constexpr (kTransfers) {
+                            HandOnFiles(core, booking.Slot);
+                          }
+                        });
 }
 
 // The lines of one file by the pictures they show (--auto). Each file of a joined log decides its pictures
@@ -37,8 +42,14 @@ void ReadFoundLines(TextFile& log, const PassOptions& options, PassWork& work, P
   lines.Assembler = &work.Core.Assembler;
   lines.Pictures = &result.Signs.Pictures;
   PassCore& core = work.Core;
-  FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates,
-            [&core](const AssembledCall& call, std::uint64_t line) { BookCall(core.Sink, call, line); });
+  const auto book = [&core](const AssembledCall& call, std::uint64_t line) {
+    HandOnFiles(core, BookCall(core.Sink, call, line).Slot);
+  };
+  if (options.Files) {
+    FeedLines<true>(core, lines, options.Period, result.Period, result.Signs.FromDates, book);
+  } else {
+    FeedLines(core, lines, options.Period, result.Period, result.Signs.FromDates, book);
+  }
 }
 
 // One file of the log, and what its reading showed.
@@ -46,10 +57,16 @@ void ReadFile(TextFile& log, const PassOptions& options, PassWork& work, PassRes
   const std::uint64_t lines_before = work.Core.LineNumber;
   if (ReadsFoundPictures(options)) {
     ReadFoundLines(log, options, work, result);
+  } else if (options.Files) {
+    if (IsStandardLayout(options.Layout)) {
+      ReadPlainLines<true, true>(log, options, work.Core, result);
+    } else {
+      ReadPlainLines<false, true>(log, options, work.Core, result);
+    }
   } else if (IsStandardLayout(options.Layout)) {
-    ReadPlainLines<true>(log, options, work.Core, result);
+    ReadPlainLines<true, false>(log, options, work.Core, result);
   } else {
-    ReadPlainLines<false>(log, options, work.Core, result);
+    ReadPlainLines<false, false>(log, options, work.Core, result);
   }
   NoteFileRead(result, FactsOf(log), lines_before + 1, work.Core.LineNumber - lines_before);
 }

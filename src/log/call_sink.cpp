@@ -67,6 +67,12 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
 
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
+  if (sink.Hours != nullptr) [[unlikely]] {
+    AddCallHours(*sink.Hours, call.Facts.MomentKnown, call.Facts.MomentMs, call.Call.Seconds);
+  }
+  if (sink.SpeedTexts != nullptr) [[unlikely]] {
+    AddSpeedText(*sink.SpeedTexts, call.Facts.SpeedText.View());
+  }
   // Its month only counts with --monthly.
   const MonthKey month = sink.Months != nullptr && call.Facts.OnlineDated && call.Facts.OnlineRealDay
                              ? MonthOf(call.Facts.OnlineDate)

@@ -9,6 +9,7 @@
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
 #include "log/call_list.h"
+#include "log/hour_tally.h"
 #include "log/month_tally.h"
 #include "log/speed_tally.h"
 #include "platform/output.h"
@@ -23,6 +24,8 @@ struct CallSink {
   MonthTally* Months = nullptr;      // the calls month by month (--monthly), or none
   const RatePlans* Rates = nullptr;  // the rate plans (--rates), or none: the tariff file charges every call
   RateTally* Rated = nullptr;        // with them, the units they charged
+  HourTally* Hours = nullptr;        // the time online by weekday and hour, or none
+  SpeedTextTally* SpeedTexts = nullptr;  // every speed by its text, or none
 };
 
 // Counts and books the call that line `line_number` completed, charged by its rate plan where it has one

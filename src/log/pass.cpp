@@ -8,9 +8,9 @@ namespace foncal {
 PassCore StartCore(const PassOptions& options, const CallSink& sink, CallNotes& notes) {
   PassCore core;
   // The month of a call is the date of its "Online" line, which the list of calls gathers too.
-  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr;
-  core.Assembler =
-      StartAssembling(options.Layout, options.HostSessions, gather_facts, notes, sink.Rates != nullptr);
+  const bool gather_facts = sink.Rows != nullptr || sink.Months != nullptr || sink.SpeedTexts != nullptr;
+  core.Assembler = StartAssembling(options.Layout, options.HostSessions, gather_facts, notes,
+                                   sink.Rates != nullptr || sink.Hours != nullptr);
   core.Assembler.BookElapsedAlone = options.Found.Any();
   core.Assembler.PeriodCutsFirst = options.Period.FirstDay != 0;
   core.Sink = sink;
@@ -26,16 +26,54 @@ PassCore StartPass(const TariffState& tariffs, const PassOptions& options, Outpu
   if (rates != nullptr) {
     StartRateTally(result.Rated, *rates, kTableSlots);
   }
-  return StartCore(
-      options,
-      {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr, rates,
-       rates != nullptr ? &result.Rated : nullptr},
-      result.Signs.Calls);
+  PassCore core =
+      StartCore(options,
+                {&tariffs, &result.Bbs, &result.Speeds, call_rows, options.Monthly ? &result.Months : nullptr,
+                 rates, rates != nullptr ? &result.Rated : nullptr, options.Hours ? &result.Hours : nullptr,
+                 options.SpeedTexts ? &result.SpeedTexts : nullptr},
+                result.Signs.Calls);
+  if (options.Files) {
+    core.FileRows = options.FileRows;
+    core.Files = &result.Transfers;
+  }
+  return core;
+}
+
+void SeeTransferLine(PassCore& core, std::string_view line) {
+  const CallAssembler& assembler = core.Assembler;
+  const std::string_view text = FromColumn(line, assembler.TextColumn);
+  if (!IsTransferText(text)) [[likely]] {
+    return;
+  }
+  TransferLine transfer;
+  transfer.Text = text;
+  if (StartsAFile(core.Transfers, text)) {
+    const std::optional<LineDay> day = ReadLineDay(line, *assembler.Layout);
+    transfer.Dated = day && day->RealDay;
+    transfer.Date = day ? day->Date : 0;
+    transfer.Time = assembling::TimeText24(assembler, line);
+  }
+  TakeTransferLine(core.Transfers, transfer);
+}
+
+void HandOnFiles(PassCore& core, std::uint8_t slot) {
+  if (core.Files == nullptr) {
+    return;
+  }
+  const std::string_view bbs = core.Sink.Bbs->BbsTable[slot].Name.View();
+  EndCallTransfers(core.Transfers, [&](const FileTransfer& file) {
+    CountFile(*core.Files, file, slot);
+    if (core.FileRows != nullptr) {
+      WriteLine(*core.FileRows, FileRow(file, bbs));
+    } else {
+      core.Files->Files.push_back({file, slot});
+    }
+  });
 }
 
 void FinishPass(PassCore& core, PassResult& result) {
   if (const AssembledCall* call = FinishLog(core.Assembler, core.LineNumber)) {
-    BookCall(core.Sink, *call, core.LineNumber);
+    HandOnFiles(core, BookCall(core.Sink, *call, core.LineNumber).Slot);
   }
   result.Signs.Lines = core.LineNumber;
   if (const RatePlans* rates = core.Sink.Rates) {

@@ -20,6 +20,7 @@
 #include "charging/tariff_file.h"
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
+#include "log/hour_tally.h"
 #include "log/log_layout.h"
 #include "log/log_markers.h"
 #include "log/log_pictures.h"
@@ -28,6 +29,7 @@
 #include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
+#include "log/transfers.h"
 #include "platform/file_facts.h"
 #include "platform/output.h"
 #include "platform/text_file.h"
@@ -44,6 +46,13 @@ struct PassOptions {
   bool Monthly = false;  // the calls month by month too (--monthly)
   unsigned Threads = 0;  // --threads: the pool that works a large log in pieces; 0 as many as pay, 1 none
   const RatePlans* Rates = nullptr;  // --rates: the plans that charge the calls they name, or none
+  // What the calls brought and when they were made: the files of each call (--files, the JSON and the
+  // page), written into FileRows as the calls are booked where it is given (--files), else kept; the time
+  // online by weekday and hour; every speed by its text.
+  bool Files = false;
+  Output* FileRows = nullptr;
+  bool Hours = false;
+  bool SpeedTexts = false;
 };
 
 // Whether the lines are read by the pictures they show themselves (--auto), rather than by one layout.
@@ -61,6 +70,9 @@ struct PassResult {
   std::vector<FileFacts> Files;  // what the reading of each file showed, in the order read
   MonthTally Months;             // with PassOptions::Monthly
   RateTally Rated;               // with PassOptions::Rates
+  FileTally Transfers;           // with PassOptions::Files: the files the calls brought
+  HourTally Hours;               // with PassOptions::Hours
+  SpeedTextTally SpeedTexts;     // with PassOptions::SpeedTexts
 
   friend bool operator==(const PassResult&, const PassResult&) = default;
 };
@@ -72,6 +84,10 @@ struct PassCore {
   CallSink Sink;
   DateCache Cache;  // the last date text looked at (log_reader.h)
   std::uint64_t LineNumber = 0;
+  // With PassOptions::Files: the transfers of the call online, and where those of a booked call go.
+  TransferState Transfers;
+  Output* FileRows = nullptr;
+  FileTally* Files = nullptr;
 };
 
 // Where the date picture of the options ends in a line, for the dates wider than it (DateSigns); 0 where
@@ -124,11 +140,17 @@ struct PlainLines {
   static constexpr bool Counts(Marker, std::string_view) { return true; }
 };
 
+// A line of no call marker while a call is online, with PassOptions::Files: a transfer line is taken.
+void SeeTransferLine(PassCore& core, std::string_view line);
+
+// A call was booked to `slot`: its files are handed on, as rows or kept, and counted.
+void HandOnFiles(PassCore& core, std::uint8_t slot);
+
 // The loop of every pass: read a line, place it (the layout it is read by), filter it by the period, noting
 // its date into `date_notes`, classify it, feed it, and hand a completed call to `on_call` with the number of
-// the line that completed it. The reader and the date cache stay in registers: always inlined into a
-// caller that holds the lines as a local.
-template <class Lines, class DateNotes, class OnCall>
+// the line that completed it; kTransfers: the lines of no marker while online go to SeeTransferLine. The
+// reader and the date cache stay in registers: always inlined into a caller that holds the lines as a local.
+template <bool kTransfers = false, class Lines, class DateNotes, class OnCall>
 [[gnu::always_inline]] inline void FeedLines(PassCore& core, Lines& lines, const PeriodBounds& period,
                                              PeriodSeen& seen, DateNotes& date_notes, OnCall&& on_call) {
   DateCache dates = core.Cache;
@@ -145,6 +167,10 @@ template <class Lines, class DateNotes, class OnCall>
     if (marker != Marker::None && lines.Counts(marker, dated)) {
       if (const AssembledCall* call = FeedLine(core.Assembler, marker, dated, line_number)) {
         on_call(*call, line_number);
+      }
+    } else if constexpr (kTransfers) {
+      if (marker == Marker::None && core.Assembler.Online) {
+        SeeTransferLine(core, dated);
       }
     }
   }

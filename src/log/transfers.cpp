@@ -1,5 +1,7 @@
 #include "log/transfers.h"
 
+#include "text/data_fields.h"
+
 namespace foncal {
 namespace {
 
@@ -82,6 +84,25 @@ std::string_view OutcomeName(TransferOutcome outcome) {
       break;
   }
   return "unknown";
+}
+
+std::string_view EffectiveNumber(const FileTransfer& file) {
+  // QModem writes it with one decimal, "68.8": digits and at most one point, nothing else.
+  const std::string_view text = file.Effective.View();
+  const std::size_t point = text.find('.');
+  const bool number =
+      !text.empty() && text.front() != '.' && text.back() != '.' &&
+      text.find_first_not_of("0123456789.") == std::string_view::npos &&
+      (point == std::string_view::npos || text.find('.', point + 1) == std::string_view::npos);
+  return number ? text : std::string_view{};
+}
+
+std::string FileRow(const FileTransfer& file, std::string_view bbs) {
+  return CsvText(file.Dated ? IsoDateText(file.Date) : std::string()) + "," + CsvText(file.Time.View()) +
+         "," + CsvText(bbs) + "," + CsvText(DirectionName(file.Direction)) + "," +
+         CsvText(file.Protocol.View()) + "," + CsvText(file.Path.View()) + "," +
+         (file.HasCps ? std::to_string(file.Cps) : std::string()) + "," + std::string(EffectiveNumber(file)) +
+         "," + CsvText(OutcomeName(file.Outcome));
 }
 
 bool IsTransferText(std::string_view text) {

@@ -34,11 +34,14 @@
 // call is booked, with the BBS it was booked to; those of a call that is not booked are dropped with it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "charging/bbs_table.h"
 #include "text/datetime.h"
 #include "text/strings.h"
 
@@ -63,7 +66,56 @@ struct FileTransfer {
   std::uint32_t Cps = 0;
   FixedText<8> Effective;  // the percentage as written, "68.8"; empty where none was
   TransferOutcome Outcome = TransferOutcome::Unknown;
+
+  friend bool operator==(const FileTransfer&, const FileTransfer&) = default;
 };
+
+// The files of the booked calls: each with the slot its call was booked to, kept for the JSON and the page
+// (the list of files, --files, is written as the calls are booked instead), and the counts of every slot.
+struct BookedFile {
+  FileTransfer File;
+  std::uint8_t Slot = 0;
+
+  friend bool operator==(const BookedFile&, const BookedFile&) = default;
+};
+
+struct FileCounts {
+  std::uint64_t Downloads = 0;
+  std::uint64_t Uploads = 0;
+  std::uint64_t CpsSum = 0;  // of the files whose speed was logged
+  std::uint64_t CpsFiles = 0;
+
+  friend bool operator==(const FileCounts&, const FileCounts&) = default;
+};
+
+struct FileTally {
+  std::vector<BookedFile> Files;
+  std::vector<FileCounts> Counts;  // by slot: every slot's, once a file was counted
+
+  friend bool operator==(const FileTally&, const FileTally&) = default;
+};
+
+// The list of files (--files): one CSV row per file of a booked call, in log order.
+//   date,time,bbs,direction,protocol,file,cps,effective,outcome
+//   "1995-03-14","10:20:31","SAMPLE BBS","download","Zmodem","C:\QM\DL\NEWS.ZIP",1650,68.8,"done"
+// The date and time are those of the file's first line (the date empty where it is no day of the
+// calendar); cps and effective empty where QModem wrote none.
+constexpr std::string_view kFileListHeader = "date,time,bbs,direction,protocol,file,cps,effective,outcome";
+std::string FileRow(const FileTransfer& file, std::string_view bbs);
+
+// The efficiency as a number for the data, or empty where the log's text is none.
+std::string_view EffectiveNumber(const FileTransfer& file);
+
+// A booked file counted under its slot.
+inline void CountFile(FileTally& tally, const FileTransfer& file, std::uint8_t slot) {
+  tally.Counts.resize(kTableSlots);
+  FileCounts& counts = tally.Counts[slot];
+  (file.Direction == TransferDirection::Download ? counts.Downloads : counts.Uploads) += 1;
+  if (file.HasCps) {
+    counts.CpsSum += file.Cps;
+    counts.CpsFiles += 1;
+  }
+}
 
 // Where a call's transfers stand as its lines come.
 struct TransferState {

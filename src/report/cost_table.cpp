@@ -1,6 +1,7 @@
 #include "report/cost_table.h"
 
 #include "charging/charging.h"
+#include "report/hour_table.h"
 #include "report/month_table.h"
 #include "report/rate_table.h"
 #include "text/datetime.h"
@@ -68,7 +69,7 @@ void AddToTotals(ReportTotals& totals, const BbsRecord& record) {
 }
 
 void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                 const SpeedTally& speeds, const MonthTally& months) {
+                 const SpeedTally& speeds, const MonthTally& months, const HourTally& hours) {
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "");
     WriteLine(out, "Period : From " + PackedDateToText(period.EarliestDate) + " til " +
@@ -92,6 +93,9 @@ void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& 
   }
   if (settings.Rates != nullptr) {
     PrintRateTable(out, settings);
+  }
+  if (settings.Hours) {
+    PrintHourTable(out, hours, settings.GraphChars);
   }
   if (settings.ShowSpeeds) {
     PrintSpeedHistogram(out, speeds, settings.GraphChars);

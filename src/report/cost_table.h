@@ -15,6 +15,7 @@
 #include "charging/bbs_table.h"
 #include "charging/charging.h"
 #include "charging/rate_plans.h"
+#include "log/hour_tally.h"
 #include "log/month_tally.h"
 #include "log/period_filter.h"
 #include "log/speed_tally.h"
@@ -29,6 +30,7 @@ struct ReportSettings {
   bool ShowSpeeds = true;             // /V turns the histogram off
   GraphCharSet GraphChars = kIbmGraphChars;
   bool Monthly = false;  // --monthly: the month table after the cost table
+  bool Hours = false;    // --hours: the time online by hour of the day, before the speed histogram
   // --rates: the plans and the units they charged, for the tariff column and the table per plan and band.
   const RatePlans* Rates = nullptr;
   const RateTally* Rated = nullptr;
@@ -85,6 +87,6 @@ std::string BbsLine(const BbsRecord& record, const ReportSettings& settings = {}
 // Prints the whole report of what the log pass left, its table sorted first when an order was chosen. The
 // sort works on a copy: what the pass left stays as it is.
 void PrintReport(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                 const SpeedTally& speeds, const MonthTally& months = {});
+                 const SpeedTally& speeds, const MonthTally& months = {}, const HourTally& hours = {});
 
 }  // namespace foncal

@@ -1,5 +1,6 @@
 #include "report/data_output.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <string>
@@ -126,25 +127,6 @@ std::string JsonFigures(const ReportTotals& totals) {
          ", \"units\": " + std::to_string(totals.Units);
 }
 
-// The month table as JSON: each month with its totals and its BBS rows.
-void PrintJsonMonths(Output& out, const MonthTally& months, const BbsState& bbs, bool more_after) {
-  WriteLine(out, "  \"months\": [");
-  const std::vector<MonthLine> lines = MonthLines(months, bbs);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const MonthLine& month = lines[i];
-    const std::string name = IsoMonthText(month.Month);
-    WriteLine(out, "    {\"month\": " + (name.empty() ? std::string("null") : JsonText(name)) + ", " +
-                       JsonFigures(month.Totals) + ", \"bbs\": [");
-    const std::vector<MonthLine> rows = MonthBbsLines(months, bbs, month.Month);
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-      WriteLine(out, "      {\"bbs\": " + JsonText(bbs.BbsTable[rows[j].Slot].Name.View()) + ", " +
-                         JsonFigures(rows[j].Totals) + "}" + (j + 1 < rows.size() ? "," : ""));
-    }
-    WriteLine(out, std::string("    ]}") + (i + 1 < lines.size() ? "," : ""));
-  }
-  WriteLine(out, more_after ? "  ]," : "  ]");
-}
-
 }  // namespace
 
 void PrintCsvMonths(Output& out, const MonthTally& months, const BbsState& bbs) {
@@ -160,8 +142,147 @@ void PrintCsvMonths(Output& out, const MonthTally& months, const BbsState& bbs) 
   }
 }
 
+std::vector<SpeedLine> SpeedLines(const SpeedTextTally& speeds) {
+  std::vector<SpeedText> seen(speeds.Speeds.begin(), speeds.Speeds.begin() + speeds.Count);
+  // The most called first (the first met of equals), the named ones then in the order of their numbers.
+  std::stable_sort(seen.begin(), seen.end(),
+                   [](const SpeedText& a, const SpeedText& b) { return a.Calls > b.Calls; });
+  std::uint64_t others = speeds.FurtherCalls;
+  for (std::size_t i = kNamedSpeeds; i < seen.size(); ++i) {
+    others += seen[i].Calls;
+  }
+  seen.resize(std::min(seen.size(), kNamedSpeeds));
+  const auto number = [](const SpeedText& speed) {
+    std::uint64_t value = 0;
+    for (const char c : speed.Text.View()) {
+      if (c < '0' || c > '9' || value > 1000000000) {
+        break;
+      }
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+  };
+  std::stable_sort(seen.begin(), seen.end(),
+                   [&](const SpeedText& a, const SpeedText& b) { return number(a) < number(b); });
+  std::vector<SpeedLine> lines;
+  for (const SpeedText& speed : seen) {
+    lines.push_back({std::string(speed.Text.View()), speed.Calls});
+  }
+  if (speeds.NoSpeedCalls > 0) {
+    lines.push_back({"N/D", speeds.NoSpeedCalls});
+  }
+  if (others > 0) {
+    lines.push_back({"others", others});
+  }
+  return lines;
+}
+
+std::int64_t MeanCps(const FileTally& files, std::uint8_t slot) {
+  if (slot >= files.Counts.size() || files.Counts[slot].CpsFiles == 0) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(files.Counts[slot].CpsSum / files.Counts[slot].CpsFiles);
+}
+
+namespace {
+
+constexpr std::array<std::string_view, kWeekdays> kWeekdayNames = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+// The members of the document after the totals, each written whole, so that the last has no comma.
+void WriteMembers(Output& out, const std::vector<std::vector<std::string>>& members) {
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    for (std::size_t line = 0; line < members[i].size(); ++line) {
+      const bool last_line = line + 1 == members[i].size();
+      WriteLine(out, members[i][line] + (last_line && i + 1 < members.size() ? "," : ""));
+    }
+  }
+}
+
+std::vector<std::string> JsonHours(const HourTally& hours) {
+  std::vector<std::string> lines = {"  \"hours\": {\"weekdays\": ["};
+  for (std::size_t day = 0; day < kWeekdays; ++day) {
+    std::string seconds;
+    for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
+      seconds += (hour == 0 ? "" : ", ") + std::to_string(hours.Seconds[day][hour]);
+    }
+    lines.push_back("    {\"weekday\": " + JsonText(kWeekdayNames[day]) + ", \"seconds\": [" + seconds +
+                    "]}" + (day + 1 < kWeekdays ? "," : ""));
+  }
+  lines.push_back("  ], \"unknown\": {\"seconds\": " + std::to_string(hours.UnknownSeconds) +
+                  ", \"calls\": " + std::to_string(hours.UnknownCalls) + "}}");
+  return lines;
+}
+
+std::vector<std::string> JsonFiles(const FileTally& files, const BbsState& bbs) {
+  std::vector<std::string> lines = {"  \"files\": ["};
+  for (std::size_t i = 0; i < files.Files.size(); ++i) {
+    const FileTransfer& file = files.Files[i].File;
+    const std::string_view effective = EffectiveNumber(file);
+    lines.push_back(
+        "    {\"date\": " + (file.Dated ? JsonText(IsoDateText(file.Date)) : std::string("null")) +
+        ", \"time\": " + JsonText(file.Time.View()) +
+        ", \"bbs\": " + JsonText(bbs.BbsTable[files.Files[i].Slot].Name.View()) +
+        ", \"direction\": " + JsonText(DirectionName(file.Direction)) +
+        ", \"protocol\": " + JsonText(file.Protocol.View()) + ", \"file\": " + JsonText(file.Path.View()) +
+        ", \"cps\": " + (file.HasCps ? std::to_string(file.Cps) : std::string("null")) +
+        ", \"effective\": " + (effective.empty() ? std::string("null") : std::string(effective)) +
+        ", \"outcome\": " + JsonText(OutcomeName(file.Outcome)) + "}" +
+        (i + 1 < files.Files.size() ? "," : ""));
+  }
+  lines.push_back("  ]");
+  return lines;
+}
+
+std::vector<std::string> JsonSpeeds(const SpeedTally& speeds, const SpeedTextTally* texts) {
+  std::vector<SpeedLine> lines;
+  if (texts != nullptr) {
+    lines = SpeedLines(*texts);
+  } else {
+    for (std::size_t i = 0; i < kSpeedCount; ++i) {
+      lines.push_back({std::string(kSpeedNames[i]), speeds.SpeedCounts[i]});
+    }
+  }
+  std::uint64_t total = 0;
+  for (const SpeedLine& line : lines) {
+    total += line.Calls;
+  }
+  std::vector<std::string> json = {"  \"speeds\": ["};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    json.push_back("    {\"speed\": " + JsonText(lines[i].Name) +
+                   ", \"calls\": " + std::to_string(lines[i].Calls) +
+                   ", \"percent\": " + std::to_string(SpeedPercent(lines[i].Calls, total)) + "}" +
+                   (i + 1 < lines.size() ? "," : ""));
+  }
+  json.push_back("  ]");
+  return json;
+}
+
+// The month table as JSON: each month with its totals and its BBS rows.
+std::vector<std::string> JsonMonths(const MonthTally& months, const BbsState& bbs) {
+  std::vector<std::string> json = {"  \"months\": ["};
+  const std::vector<MonthLine> lines = MonthLines(months, bbs);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const MonthLine& month = lines[i];
+    const std::string name = IsoMonthText(month.Month);
+    json.push_back("    {\"month\": " + (name.empty() ? std::string("null") : JsonText(name)) + ", " +
+                   JsonFigures(month.Totals) + ", \"bbs\": [");
+    const std::vector<MonthLine> rows = MonthBbsLines(months, bbs, month.Month);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      json.push_back("      {\"bbs\": " + JsonText(bbs.BbsTable[rows[j].Slot].Name.View()) + ", " +
+                     JsonFigures(rows[j].Totals) + "}" + (j + 1 < rows.size() ? "," : ""));
+    }
+    json.push_back(std::string("    ]}") + (i + 1 < lines.size() ? "," : ""));
+  }
+  json.push_back("  ]");
+  return json;
+}
+
+}  // namespace
+
 void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSeen& period,
-                     const BbsState& bbs, const SpeedTally& speeds, const MonthTally& months) {
+                     const BbsState& bbs, const SpeedTally& speeds, const MonthTally& months,
+                     const GlanceFigures& glance) {
   WriteLine(out, "{");
   if (period.EarliestDate != kNoDateYet) {
     WriteLine(out, "  \"period\": {\"from\": " + JsonText(IsoDateText(period.EarliestDate)) +
@@ -178,6 +299,15 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
       WriteLine(out, row + ",");
     }
     row = "    " + JsonRow(record, settings);
+    if (glance.Files != nullptr) {
+      const FileCounts counts =
+          record.Slot < glance.Files->Counts.size() ? glance.Files->Counts[record.Slot] : FileCounts{};
+      const std::int64_t mean = MeanCps(*glance.Files, record.Slot);
+      row.pop_back();  // its closing brace
+      row += ", \"files_down\": " + std::to_string(counts.Downloads) +
+             ", \"files_up\": " + std::to_string(counts.Uploads) +
+             ", \"mean_cps\": " + (mean < 0 ? std::string("null") : std::to_string(mean)) + "}";
+    }
     AddToTotals(totals, record);
   });
   if (!row.empty()) {
@@ -185,24 +315,22 @@ void PrintJsonReport(Output& out, const ReportSettings& settings, const PeriodSe
   }
   WriteLine(out, "  ],");
 
-  WriteLine(out, "  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", " + JsonFigures(totals) +
-                     "}" + (settings.ShowSpeeds || settings.Monthly ? "," : ""));
+  std::vector<std::vector<std::string>> members;
+  members.push_back(
+      {"  \"total\": {\"bbs\": " + std::to_string(totals.BbsLines) + ", " + JsonFigures(totals) + "}"});
   if (settings.Monthly) {
-    PrintJsonMonths(out, months, bbs, settings.ShowSpeeds);
+    members.push_back(JsonMonths(months, bbs));
   }
-
+  if (glance.Hours != nullptr) {
+    members.push_back(JsonHours(*glance.Hours));
+  }
+  if (glance.Files != nullptr) {
+    members.push_back(JsonFiles(*glance.Files, bbs));
+  }
   if (settings.ShowSpeeds) {
-    const auto& counts = speeds.SpeedCounts;
-    const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
-    WriteLine(out, "  \"speeds\": [");
-    for (std::size_t i = 0; i < kSpeedCount; ++i) {
-      WriteLine(out, "    {\"speed\": " + JsonText(kSpeedNames[i]) +
-                         ", \"calls\": " + std::to_string(counts[i]) +
-                         ", \"percent\": " + std::to_string(SpeedPercent(counts[i], total)) + "}" +
-                         (i + 1 < kSpeedCount ? "," : ""));
-    }
-    WriteLine(out, "  ]");
+    members.push_back(JsonSpeeds(speeds, glance.SpeedTexts));
   }
+  WriteMembers(out, members);
   WriteLine(out, "}");
 }
 

@@ -10,6 +10,7 @@
 
 #include "support/data_parsers.h"
 #include "support/fixture.h"
+#include "support/qmodem_log.h"
 
 namespace foncal::testing_support {
 namespace {
@@ -102,9 +103,12 @@ TEST(DataOutput, TheDataAgreeWithTheReport) {
   EXPECT_EQ((*json)["total"]["cost"].Text, "129.85");
   EXPECT_EQ((*json)["total"]["units"].Text, "623");
   EXPECT_EQ((*json)["period"]["from"].Text, "1994-01-01");
-  EXPECT_EQ((*json)["speeds"].Items.size(), 8u);
-  EXPECT_EQ((*json)["speeds"][3]["speed"].Text, "2400");
-  EXPECT_EQ((*json)["speeds"][3]["percent"].Text, "33");
+  // Every speed seen, by its text, in the order of their numbers: 14400 too, which the histogram has as N/D.
+  EXPECT_EQ((*json)["speeds"].Items.size(), 6u);
+  EXPECT_EQ((*json)["speeds"][1]["speed"].Text, "2400");
+  EXPECT_EQ((*json)["speeds"][1]["percent"].Text, "33");
+  EXPECT_EQ((*json)["speeds"][3]["speed"].Text, "14400");
+  EXPECT_EQ((*json)["speeds"][3]["calls"].Text, "5");
 
   // /V leaves the speeds out; a log with no dated line has no period.
   const auto costs_only = ParseJson(RunIn(kExamples, {"/C0.12,3", "/V", "--json"}).Out);
@@ -272,6 +276,132 @@ TEST(DataOutput, TheWebPage) {
   EXPECT_EQ(failed.Out, "");
 }
 
+// A log of QModem's transfer lines: a Zmodem batch download, a Ymodem upload within a host session,
+// transfer lines outside any call, and a call the log cuts off with a file in it.
+std::string TransfersLog() {
+  QModemLog log;
+  log.Plain = true;
+  const auto call = [&](const std::vector<std::pair<std::string, int>>& lines) {
+    log.Write("Connected With  : SAMPLE BBS");
+    log.Write("++ Phone Number : 555-0100");
+    log.Write("++ Comm Speed   : 14400-8-N-1");
+    log.Wait(1);
+    log.Write("Online Timer Started");
+    int online = 0;
+    for (const auto& [text, wait] : lines) {
+      log.Wait(wait);
+      online += wait;
+      log.Write(text);
+    }
+    return online;
+  };
+  const int first = call({{"Download Protocol : Zmodem", 60},
+                          {"++ File C:\\QM\\DL\\NEWS.ZIP", 5},
+                          {"++ Chars Per Second    : 1650", 100},
+                          {"++ Effective Percent   : 68.8", 0},
+                          {"++ File C:\\QM\\DL\\DOOR.ZIP", 0},
+                          {"++ Chars Per Second    : 1601", 50},
+                          {"++ Effective Percent   : 66.7", 0}});
+  log.Wait(30);
+  log.Write("Elapsed Online " + WriteTime("hh:mm:ss", first + 30));
+  log.Write("++ File C:\\QM\\DL\\STRAY.ZIP");  // between calls: no file of a call
+  log.Wait(3600);
+  log.HostStarted();
+  log.Write("Online Timer Started");
+  log.Wait(20);
+  log.Write("@HOST CALLER > JOHN DOE");
+  log.Write("++ Protocol : Ymodem");
+  log.Wait(10);
+  log.Write("++ File C:\\QM\\UP\\REPLY.REP");
+  log.Wait(30);
+  log.Write("++ Upload Cancelled.");
+  log.Wait(10);
+  log.Write("Elapsed Online " + WriteTime("hh:mm:ss", 70));
+  log.HostEnded();
+  call({{"Download File C:\\QM\\DL\\CUT.ZIP", 10}, {"++ Protocol : Xmodem", 0}});  // cut off by the log's end
+  return log.Bytes;
+}
+
+TEST(DataOutput, TheFilesOfEachCall) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", TransfersLog());
+  const Result files = RunIn(dir.Path, {"/P", "--host-sessions", "--files"});
+  EXPECT_EQ(files.ExitCode, 0);
+  EXPECT_EQ(files.Out, Crlf({"date,time,bbs,direction,protocol,file,cps,effective,outcome",
+                             "\"1994-12-03\",\"20:01:06\",\"SAMPLE BBS\",\"download\",\"Zmodem\","
+                             "\"C:\\QM\\DL\\NEWS.ZIP\",1650,68.8,\"done\"",
+                             "\"1994-12-03\",\"20:02:46\",\"SAMPLE BBS\",\"download\",\"Zmodem\","
+                             "\"C:\\QM\\DL\\DOOR.ZIP\",1601,66.7,\"unknown\"",
+                             "\"1994-12-03\",\"21:04:36\",\"HOST MODE\",\"upload\",\"Ymodem\","
+                             "\"C:\\QM\\UP\\REPLY.REP\",,,\"cancelled\""}));
+
+  // The JSON: the same files, and each board's counts.
+  const auto json = ParseJson(RunIn(dir.Path, {"/P", "--host-sessions", "--json"}).Out);
+  ASSERT_TRUE(json);
+  ASSERT_EQ((*json)["files"].Items.size(), 3u);
+  EXPECT_EQ((*json)["files"][1]["file"].Text, "C:\\QM\\DL\\DOOR.ZIP");
+  EXPECT_EQ((*json)["files"][2]["cps"].Type, JsonValue::Kind::Null);
+  EXPECT_EQ((*json)["files"][2]["bbs"].Text, "HOST MODE");
+  const auto& host = (*json)["bbs"][0];
+  EXPECT_EQ(host["bbs"].Text, "HOST MODE");
+  EXPECT_EQ(host["files_up"].Text, "1");
+  EXPECT_EQ(host["mean_cps"].Type, JsonValue::Kind::Null);
+  const auto& sample = (*json)["bbs"][1];
+  EXPECT_EQ(sample["bbs"].Text, "SAMPLE BBS");
+  EXPECT_EQ(sample["files_down"].Text, "2");
+  EXPECT_EQ(sample["files_up"].Text, "0");
+  EXPECT_EQ(sample["mean_cps"].Text, "1625");
+
+  // The report itself does not change with the transfer lines.
+  std::string without;
+  for (std::size_t at = 0, end; at < TransfersLog().size(); at = end + 2) {
+    end = TransfersLog().find("\r\n", at);
+    const std::string line = TransfersLog().substr(at, end - at);
+    const bool transfer =
+        line.find("++ File") != std::string::npos || line.find("Protocol") != std::string::npos ||
+        line.find("Per") != std::string::npos || line.find("Cancelled") != std::string::npos ||
+        line.find("Download File") != std::string::npos;
+    without += transfer ? "" : line + "\r\n";
+  }
+  dir.Write("plain.log", without);
+  EXPECT_EQ(RunIn(dir.Path, {"/P"}).Out, RunIn(dir.Path, {"/P", "plain.log"}).Out);
+}
+
+// The time online by hour: the table's lines, the JSON's grid and the cost table's total agree.
+TEST(DataOutput, TheHoursSumToTheTimeOnline) {
+  QModemLog log;
+  log.Plain = true;
+  log.Seconds = 23 * 3600 + 30 * 60 - 1;                           // online at 23:30:00
+  log.DialOut("NIGHT OWL BBS", "555-0142", "2400-N81", 2 * 3600);  // 23:30 to 01:30
+  log.On(std::chrono::year{1994} / 12 / 5, 10 * 3600);
+  log.DialOut("EXEC-PC", "555-0143", "9600-N81", 600);
+  log.Write("Connected With  : UNDATED");
+  log.Bytes += "10:15:00  99-99-99  Online Timer Started\r\n";  // no day of the calendar
+  log.Bytes += "10:20:00  99-99-99  Elapsed Online 00:05:00\r\n";
+  TempDir dir;
+  dir.Write("QMODEM.LOG", log.Bytes);
+  const Result report = RunIn(dir.Path, {"/P", "--hours", "/V"});
+  EXPECT_NE(report.Out.find("  23-24 Hours :  00:30:00 ( 22%) "), std::string::npos) << report.Out;
+  EXPECT_NE(report.Out.find("  00-01 Hours :  01:00:00 ( 44%) "), std::string::npos);
+  EXPECT_NE(report.Out.find("  01-02 Hours :  00:30:00 ( 22%) "), std::string::npos);
+  EXPECT_NE(report.Out.find("  10-11 Hours :  00:10:00 (  7%) "), std::string::npos);
+  EXPECT_NE(report.Out.find("  N/D   Hours :  00:05:00 (  3%) "), std::string::npos);
+  EXPECT_NE(report.Out.find("Total :   3 BBS                 0.00   02:15:00     3"), std::string::npos);
+
+  const auto json = ParseJson(RunIn(dir.Path, {"/P", "--json"}).Out);
+  ASSERT_TRUE(json);
+  std::uint64_t seconds = std::stoull((*json)["hours"]["unknown"]["seconds"].Text);
+  for (const auto& day : (*json)["hours"]["weekdays"].Items) {
+    for (const auto& hour : day["seconds"].Items) {
+      seconds += std::stoull(hour.Text);
+    }
+  }
+  EXPECT_EQ(std::to_string(seconds), (*json)["total"]["seconds"].Text);
+  EXPECT_EQ((*json)["hours"]["weekdays"][5]["weekday"].Text, "Saturday");  // 3 December 1994
+  EXPECT_EQ((*json)["hours"]["weekdays"][5]["seconds"][23].Text, "1800");
+  EXPECT_EQ((*json)["hours"]["weekdays"][6]["seconds"][0].Text, "3600");  // on into Sunday
+}
+
 TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
   TempDir dir;
   // A name with a quote, a comma, a backslash, control bytes and code page 437 letters; a speed the
@@ -291,7 +421,11 @@ TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
   const auto json = ParseJson(RunIn(dir.Path, {"/P", "--json"}).Out);
   ASSERT_TRUE(json);
   EXPECT_EQ((*json)["bbs"][0]["bbs"].Text, shown);
-  EXPECT_EQ((*json)["speeds"][0]["calls"].Text, "2");  // 14400 is N/D
+  // By its text, and the call with no speed line apart.
+  EXPECT_EQ((*json)["speeds"][0]["speed"].Text, "14400");
+  EXPECT_EQ((*json)["speeds"][0]["calls"].Text, "1");
+  EXPECT_EQ((*json)["speeds"][1]["speed"].Text, "N/D");
+  EXPECT_EQ((*json)["speeds"][1]["calls"].Text, "1");
 
   const Result listed = RunIn(dir.Path, {"/P", "--calls"});
   const auto calls = ParseCsv(listed.Out);
