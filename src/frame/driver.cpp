@@ -320,7 +320,8 @@ void PrintResults(Output& out, const RunSettings& run_settings, const PassResult
                       {&results.Hours, &results.Transfers, &results.SpeedTexts});
       break;
     case DataOutput::Html:
-      PrintHtmlPage(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months);
+      PrintHtmlPage(out, settings.Report, results.Period, results.Bbs, results.Speeds, results.Months,
+                    {&results.Hours, &results.Transfers, &results.SpeedTexts});
       break;
     case DataOutput::Calls:
     case DataOutput::Files:

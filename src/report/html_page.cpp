@@ -30,34 +30,81 @@ constexpr std::string_view kStyle[] = {
     "--bar-other: #8a8a8a; }",
     "@media (prefers-color-scheme: dark) { :root { --ink: #e6e6e6; --paper: #141414; --line: #4a4a4a; "
     "--bar: #7fb0e0; --bar-other: #9a9a9a; } }",
-    "body { margin: 1rem auto; max-width: 56rem; padding: 0 1rem; font-family: sans-serif; color: "
+    "body { margin: 1rem auto; max-width: 60rem; padding: 0 1rem; font-family: sans-serif; color: "
     "var(--ink); "
     "background: var(--paper); }",
     "h1 { font-size: 1.4rem; } h2 { font-size: 1.15rem; margin-top: 2rem; }",
     ".scroll { overflow-x: auto; }",
     "table { border-collapse: collapse; width: 100%; }",
     "caption { text-align: left; padding: .3rem 0; }",
-    "th, td { padding: .25rem .5rem; border-bottom: 1px solid var(--line); text-align: left; white-space: "
+    "th, td { padding: .25rem .4rem; border-bottom: 1px solid var(--line); text-align: left; white-space: "
     "nowrap; "
     "}",
     ".n { text-align: right; font-variant-numeric: tabular-nums; }",
+    // A long name or path wraps in its cell, so that a table fits a wide screen whole.
+    "th[scope=row], td.wrap { white-space: normal; overflow-wrap: anywhere; min-width: 6rem; }",
     "tfoot th, tfoot td { font-weight: bold; border-top: 2px solid var(--ink); }",
     "figure { margin: 1.5rem 0; } figcaption { font-weight: bold; margin-bottom: .3rem; }",
-    "svg { width: 100%; height: auto; display: block; }",
+    // A chart keeps a width at which its 13 px text still shows at 11 px or more: on a narrow screen it
+    // scrolls sideways in its box, and the hint says so.
+    "svg { width: 100%; min-width: 36rem; height: auto; display: block; }",
     "svg text { fill: var(--ink); font: 13px sans-serif; }",
     "svg .bar { fill: var(--bar); } svg .folded { fill: var(--bar-other); }",
     "svg .axis { stroke: var(--ink); stroke-width: 1; }",
+    ".hint { display: none; font-size: .85rem; margin: .2rem 0; }",
+    "@media (max-width: 40rem) { .hint { display: block; } body { padding: 0 .5rem; } }",
+    "#hours td { min-width: 1.6rem; padding: .2rem .15rem; text-align: center; font-size: .75rem; "
+    "background: color-mix(in srgb, var(--bar) calc(var(--level) * 100%), transparent); }",
+    "#hours td.hi { color: var(--paper); } #hours th { font-size: .8rem; padding: .2rem .15rem; }",
+    ".legend span { display: inline-block; min-width: 2.2rem; padding: .1rem .3rem; text-align: center; "
+    "font-size: .75rem; background: color-mix(in srgb, var(--bar) calc(var(--level) * 100%), transparent); }",
+    ".legend span.hi { color: var(--paper); }",
+    "details { margin: 1rem 0; } summary { cursor: pointer; font-weight: bold; }",
     "@media print { body { max-width: none; color: #000; background: #fff; } svg .bar { fill: #555; } "
-    ".scroll { overflow: visible; } }",
+    ".scroll { overflow: visible; } .hint { display: none; } }",
     "</style>",
     "</head>",
 };
 
 constexpr std::size_t kMostBars = 12;  // past a dozen boards, the rest share one bar
 constexpr int kChartWidth = 640;
-constexpr int kLabelWidth = 210;  // room for a name of 28 characters
-constexpr int kBarRoom = 330;     // the longest bar
+constexpr int kLabelWidth = 210;  // room for a name of 28 characters of average width
+constexpr int kBarRoom = 320;     // the longest bar, with room after it for its figure
 constexpr int kRowHeight = 24;
+
+// A wide box that scrolls sideways on a narrow screen, with the hint that it does.
+constexpr std::string_view kScrollHint =
+    "<p class=\"hint\">Wider than the screen: scroll sideways for the rest.</p>";
+
+// How wide a label's text is drawn at 13 px of a sans-serif font, in pixels, from its characters: wide
+// capitals and digits take more than small letters, blanks and points less. An estimate on the wide side,
+// so that a label taken to fit does.
+double LabelWidth(std::string_view text) {
+  double width = 0;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    width += (c == 'M' || c == 'W' || c == 'm' || c == 'w' || c == '@' || c == '%') ? 12.5
+             : (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || u >= 0x80        ? 9.5
+             : (c == ' ' || c == '.' || c == ',' || c == 'i' || c == 'l' || c == 'I' || c == '!' ||
+                c == '\'' || c == '|' || c == 'j' || c == 't' || c == 'f')
+                 ? 4.5
+                 : 7.5;
+  }
+  return width;
+}
+
+// The label as HTML, as it fits `room` pixels: whole where it does, else cut and ended by an ellipsis (the
+// whole text goes in the element's title).
+std::string FittedLabel(std::string_view text, double room) {
+  if (LabelWidth(text) <= room) {
+    return HtmlText(text);
+  }
+  std::string_view kept = text;
+  while (!kept.empty() && LabelWidth(kept) + 9 > room) {
+    kept.remove_suffix(1);
+  }
+  return HtmlText(kept) + "&#8230;";
+}
 
 std::string Number(double value) {
   return DataReal(value);
@@ -95,6 +142,8 @@ void PrintBarChart(Output& out, const std::string& id, const std::string& title,
   const int height = static_cast<int>(bars.size()) * kRowHeight + 8;
   WriteLine(out, "<figure>");
   WriteLine(out, "<figcaption id=\"" + id + "-title\">" + HtmlText(title) + "</figcaption>");
+  WriteLine(out, kScrollHint);
+  WriteLine(out, "<div class=\"scroll\">");
   WriteLine(out, "<svg id=\"" + id + "\" role=\"img\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " +
                      std::to_string(height) + "\" aria-labelledby=\"" + id + "-t " + id + "-d\">");
   WriteLine(out, "<title id=\"" + id + "-t\">" + HtmlText(title) + "</title>");
@@ -104,8 +153,12 @@ void PrintBarChart(Output& out, const std::string& id, const std::string& title,
     const double length = largest > 0 ? bar.Value / largest * kBarRoom : 0;
     const std::string width = FormatReal(std::max(length, 0.0), 0);
     WriteLine(out, "<g class=\"row\">");
-    WriteLine(out, "<text x=\"" + std::to_string(kLabelWidth - 6) + "\" y=\"" + std::to_string(y + 16) +
-                       "\" text-anchor=\"end\">" + HtmlText(bar.Label) + "</text>");
+    const std::string label = FittedLabel(bar.Label, kLabelWidth - 10);
+    WriteLine(out, "<text class=\"label\" x=\"" + std::to_string(kLabelWidth - 6) + "\" y=\"" +
+                       std::to_string(y + 16) + "\" text-anchor=\"end\">" +
+                       (label == HtmlText(bar.Label) ? std::string()
+                                                     : "<title>" + HtmlText(bar.Label) + "</title>") +
+                       label + "</text>");
     WriteLine(out, std::string("<rect class=\"") + (bar.Folded ? "bar folded" : "bar") + "\" x=\"" +
                        std::to_string(kLabelWidth) + "\" y=\"" + std::to_string(y + 3) + "\" width=\"" +
                        width + "\" height=\"" + std::to_string(kRowHeight - 6) + "\" data-value=\"" +
@@ -119,54 +172,18 @@ void PrintBarChart(Output& out, const std::string& id, const std::string& title,
   WriteLine(out, "<line class=\"axis\" x1=\"" + std::to_string(kLabelWidth) + "\" y1=\"2\" x2=\"" +
                      std::to_string(kLabelWidth) + "\" y2=\"" + std::to_string(height - 2) + "\"/>");
   WriteLine(out, "</svg>");
+  WriteLine(out, "</div>");
   WriteLine(out, "</figure>");
 }
 
-// Cost per month as columns, each with its cost over it and its month under it.
-void PrintMonthChart(Output& out, const std::vector<MonthLine>& months) {
-  double largest = 0;
+// Cost per month as bars, one row a month in time order: however many months, every label stands whole on
+// its own row.
+std::vector<Bar> MonthBars(const std::vector<MonthLine>& months) {
+  std::vector<Bar> bars;
   for (const MonthLine& month : months) {
-    largest = std::max(largest, month.Totals.Money);
+    bars.push_back({MonthText(month.Month), month.Totals.Money, Number(month.Totals.Money), false});
   }
-  constexpr int kColumnRoom = 120;
-  constexpr int kTop = 24;
-  const int column =
-      std::max(24, std::min(64, (kChartWidth - 20) / std::max<int>(1, static_cast<int>(months.size()))));
-  const int width = std::max(kChartWidth, 20 + column * static_cast<int>(months.size()));
-  const int height = kTop + kColumnRoom + 40;
-  WriteLine(out, "<figure>");
-  WriteLine(out, "<figcaption id=\"months-chart-title\">Cost per month</figcaption>");
-  WriteLine(out, "<div class=\"scroll\">");
-  WriteLine(out, "<svg id=\"months-chart\" role=\"img\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                     std::to_string(height) + "\" aria-labelledby=\"months-chart-t months-chart-d\">");
-  WriteLine(out, "<title id=\"months-chart-t\">Cost per month</title>");
-  WriteLine(out,
-            "<desc id=\"months-chart-d\">One column for every month that holds a call, its height the "
-            "month's cost, with the cost written over it and the month (MM-YY) under it.</desc>");
-  int x = 10;
-  for (const MonthLine& month : months) {
-    const double length = largest > 0 ? month.Totals.Money / largest * kColumnRoom : 0;
-    const double top = kTop + kColumnRoom - length;
-    const std::string label = MonthText(month.Month);
-    const std::string cost = Number(month.Totals.Money);
-    WriteLine(out, "<g class=\"column\">");
-    WriteLine(out, "<rect class=\"bar\" x=\"" + std::to_string(x + 4) + "\" y=\"" + FormatReal(top, 0) +
-                       "\" width=\"" + std::to_string(column - 8) + "\" height=\"" + FormatReal(length, 0) +
-                       "\" data-value=\"" + cost + "\"><title>" + HtmlText(label + ": " + cost) +
-                       "</title></rect>");
-    WriteLine(out, "<text x=\"" + std::to_string(x + column / 2) + "\" y=\"" + FormatReal(top - 6, 0) +
-                       "\" text-anchor=\"middle\">" + cost + "</text>");
-    WriteLine(out, "<text x=\"" + std::to_string(x + column / 2) + "\" y=\"" +
-                       std::to_string(kTop + kColumnRoom + 18) + "\" text-anchor=\"middle\">" + label +
-                       "</text>");
-    WriteLine(out, "</g>");
-    x += column;
-  }
-  WriteLine(out, "<line class=\"axis\" x1=\"10\" y1=\"" + std::to_string(kTop + kColumnRoom) + "\" x2=\"" +
-                     std::to_string(x) + "\" y2=\"" + std::to_string(kTop + kColumnRoom) + "\"/>");
-  WriteLine(out, "</svg>");
-  WriteLine(out, "</div>");
-  WriteLine(out, "</figure>");
+  return bars;
 }
 
 // The tariff of a line: its price and minutes, or, where a rate plan charged its calls, the plan, as the
@@ -180,6 +197,7 @@ std::string TariffCells(const ReportSettings& settings, const BbsRecord& record)
 
 void PrintCostTable(Output& out, const ReportSettings& settings, const BbsState& bbs) {
   WriteLine(out, "<h2>Cost per BBS</h2>");
+  WriteLine(out, kScrollHint);
   WriteLine(out, "<div class=\"scroll\">");
   WriteLine(out, "<table id=\"costs\">");
   WriteLine(out,
@@ -209,6 +227,7 @@ void PrintCostTable(Output& out, const ReportSettings& settings, const BbsState&
 void PrintMonthTableHtml(Output& out, const ReportSettings& settings, const std::vector<MonthLine>& months,
                          const BbsState& bbs) {
   WriteLine(out, "<h2>Cost per month</h2>");
+  WriteLine(out, kScrollHint);
   WriteLine(out, "<div class=\"scroll\">");
   WriteLine(out, "<table id=\"months\">");
   WriteLine(out, "<caption>Every month that holds a call (MM-YY), with what its calls cost</caption>");
@@ -242,7 +261,7 @@ std::vector<Bar> CostBars(const ReportSettings& settings, const BbsState& bbs) {
     for (std::size_t i = kMostBars - 1; i < bars.size(); ++i) {
       rest.Value += bars[i].Value;
     }
-    rest.Label = std::to_string(bars.size() - (kMostBars - 1)) + " others";
+    rest.Label = std::to_string(bars.size() - (kMostBars - 1)) + " more boards";  // never taken for "Others"
     rest.Shown = Number(rest.Value);
     bars.resize(kMostBars - 1);
     bars.push_back(rest);
@@ -250,7 +269,23 @@ std::vector<Bar> CostBars(const ReportSettings& settings, const BbsState& bbs) {
   return bars;
 }
 
-std::vector<Bar> SpeedBars(const SpeedTally& speeds) {
+std::vector<Bar> SpeedBars(const SpeedTally& speeds, const SpeedTextTally* texts) {
+  if (texts != nullptr) {
+    const std::vector<SpeedLine> lines = SpeedLines(*texts);
+    std::uint64_t total = 0;
+    for (const SpeedLine& line : lines) {
+      total += line.Calls;
+    }
+    std::vector<Bar> bars;
+    for (const SpeedLine& line : lines) {
+      const bool number =
+          !line.Name.empty() && line.Name.find_first_not_of("0123456789") == std::string::npos;
+      bars.push_back({number ? line.Name + " bps" : line.Name, static_cast<double>(line.Calls),
+                      Whole(line.Calls) + " (" + Whole(SpeedPercent(line.Calls, total)) + "%)",
+                      line.Name == "others"});
+    }
+    return bars;
+  }
   const auto& counts = speeds.SpeedCounts;
   const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
   std::vector<Bar> bars;
@@ -262,6 +297,134 @@ std::vector<Bar> SpeedBars(const SpeedTally& speeds) {
     }
   }
   return bars;
+}
+
+// The level of a cell of the heat map, 0 to 1 of the largest, as the style's --level; "hi" where its text
+// wants the paper's colour to stand out.
+std::string LevelAttributes(std::uint64_t value, std::uint64_t largest) {
+  const double level = largest == 0 ? 0 : static_cast<double>(value) / static_cast<double>(largest);
+  return std::string(level > 0.55 ? " class=\"hi\"" : "") + " style=\"--level: " + FormatReal(level, 2) +
+         "\"";
+}
+
+// Whole minutes of a time, rounded, "<1" for less than half of one.
+std::string Minutes(std::uint64_t seconds) {
+  if (seconds == 0) {
+    return "";
+  }
+  return seconds < 30 ? "&lt;1" : Whole((seconds + 30) / 60);
+}
+
+void PrintHourGrid(Output& out, const HourTally& hours) {
+  static constexpr std::string_view kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static constexpr std::string_view kDayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                   "Friday", "Saturday", "Sunday"};
+  std::uint64_t largest = 0;
+  for (const auto& day : hours.Seconds) {
+    largest = std::max(largest, *std::max_element(day.begin(), day.end()));
+  }
+  WriteLine(out, "<h2>When the calls were made</h2>");
+  std::string legend =
+      "<p class=\"legend\" id=\"hours-legend\">Minutes online in each hour of each weekday, "
+      "written in its cell, the cell darker the more:";
+  for (const std::uint64_t step : {std::uint64_t{0}, largest / 4, largest / 2, largest * 3 / 4, largest}) {
+    legend += " <span" + LevelAttributes(step, largest) + ">" + (step == 0 ? "0" : Minutes(step)) + "</span>";
+  }
+  WriteLine(out, legend + "</p>");
+  WriteLine(out, kScrollHint);
+  WriteLine(out, "<div class=\"scroll\">");
+  WriteLine(out, "<table id=\"hours\">");
+  WriteLine(out,
+            "<caption>The time online by weekday and hour of the day (00 is 00:00 to 01:00), in "
+            "minutes</caption>");
+  std::string head = "<thead><tr><th scope=\"col\">Day</th>";
+  for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
+    head += "<th scope=\"col\">" + std::string(hour < 10 ? "0" : "") + Whole(hour) + "</th>";
+  }
+  WriteLine(out, head + "</tr></thead>");
+  WriteLine(out, "<tbody>");
+  for (std::size_t day = 0; day < kWeekdays; ++day) {
+    std::string row = "<tr><th scope=\"row\" title=\"" + std::string(kDayNames[day]) + "\">" +
+                      std::string(kDays[day]) + "</th>";
+    for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
+      const std::uint64_t seconds = hours.Seconds[day][hour];
+      row += "<td" + LevelAttributes(seconds, largest) + " title=\"" + std::string(kDayNames[day]) + " " +
+             (hour < 10 ? "0" : "") + Whole(hour) +
+             ":00: " + SecondsToTimeText(static_cast<std::int64_t>(seconds)) + "\" data-seconds=\"" +
+             Whole(seconds) + "\">" + Minutes(seconds) + "</td>";
+    }
+    WriteLine(out, row + "</tr>");
+  }
+  WriteLine(out, "</tbody>");
+  WriteLine(out, "</table>");
+  WriteLine(out, "</div>");
+  if (hours.UnknownCalls > 0) {
+    WriteLine(out, "<p id=\"hours-unknown\">Besides, " +
+                       SecondsToTimeText(static_cast<std::int64_t>(hours.UnknownSeconds)) + " online in " +
+                       Whole(hours.UnknownCalls) + (hours.UnknownCalls == 1 ? " call" : " calls") +
+                       " whose line has no date of the calendar or no time of day.</p>");
+  }
+}
+
+void PrintFilesHtml(Output& out, const ReportSettings& settings, const BbsState& bbs,
+                    const FileTally& files) {
+  WriteLine(out, "<h2>Files</h2>");
+  if (files.Files.empty()) {
+    WriteLine(out, "<p id=\"no-files\">The log holds no file transferred within a call.</p>");
+    return;
+  }
+  WriteLine(out, kScrollHint);
+  WriteLine(out, "<div class=\"scroll\">");
+  WriteLine(out, "<table id=\"board-files\">");
+  WriteLine(out,
+            "<caption>The files of every BBS's calls, and their mean speed in characters per second "
+            "(QModem logs no byte counts)</caption>");
+  WriteLine(out,
+            "<thead><tr><th scope=\"col\">BBS</th><th scope=\"col\" class=\"n\">Down</th>"
+            "<th scope=\"col\" class=\"n\">Up</th><th scope=\"col\" class=\"n\">Mean cps</th></tr></thead>");
+  WriteLine(out, "<tbody>");
+  ForEachPrintedLine(settings, bbs, [&](const BbsRecord& record) {
+    const FileCounts counts = record.Slot < files.Counts.size() ? files.Counts[record.Slot] : FileCounts{};
+    if (counts.Downloads + counts.Uploads == 0) {
+      return;
+    }
+    const std::int64_t mean = MeanCps(files, record.Slot);
+    WriteLine(out, "<tr><th scope=\"row\">" + HtmlText(record.Name.View()) + "</th>" +
+                       Cell(Whole(counts.Downloads), true) + Cell(Whole(counts.Uploads), true) +
+                       Cell(mean < 0 ? "" : Whole(static_cast<std::uint64_t>(mean)), true) + "</tr>");
+  });
+  WriteLine(out, "</tbody>");
+  WriteLine(out, "</table>");
+  WriteLine(out, "</div>");
+  WriteLine(out, "<details id=\"file-list\">");
+  WriteLine(out, "<summary>Every file (" + Whole(files.Files.size()) + ")</summary>");
+  WriteLine(out, kScrollHint);
+  WriteLine(out, "<div class=\"scroll\">");
+  WriteLine(out, "<table id=\"files\">");
+  WriteLine(out,
+            "<caption>Every file transferred within a call, in log order; the outcome unknown where "
+            "QModem logged none</caption>");
+  WriteLine(out,
+            "<thead><tr><th scope=\"col\">Date</th><th scope=\"col\">Time</th><th scope=\"col\">BBS</th>"
+            "<th scope=\"col\">Direction</th><th scope=\"col\">Protocol</th><th scope=\"col\">File</th>"
+            "<th scope=\"col\" class=\"n\">cps</th><th scope=\"col\" class=\"n\">Effective</th>"
+            "<th scope=\"col\">Outcome</th></tr></thead>");
+  WriteLine(out, "<tbody>");
+  for (const BookedFile& booked : files.Files) {
+    const FileTransfer& file = booked.File;
+    WriteLine(out, "<tr>" + Cell(file.Dated ? IsoDateText(file.Date) : "", false) +
+                       Cell(HtmlText(file.Time.View()), false) + "<td class=\"wrap\">" +
+                       HtmlText(bbs.BbsTable[booked.Slot].Name.View()) + "</td>" +
+                       Cell(std::string(DirectionName(file.Direction)), false) +
+                       Cell(HtmlText(file.Protocol.View()), false) + "<td class=\"wrap\">" +
+                       HtmlText(file.Path.View()) + "</td>" + Cell(file.HasCps ? Whole(file.Cps) : "", true) +
+                       Cell(std::string(EffectiveNumber(file)), true) +
+                       Cell(std::string(OutcomeName(file.Outcome)), false) + "</tr>");
+  }
+  WriteLine(out, "</tbody>");
+  WriteLine(out, "</table>");
+  WriteLine(out, "</div>");
+  WriteLine(out, "</details>");
 }
 
 }  // namespace
@@ -294,7 +457,7 @@ std::string HtmlText(std::string_view text) {
 }
 
 void PrintHtmlPage(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                   const SpeedTally& speeds, const MonthTally& months) {
+                   const SpeedTally& speeds, const MonthTally& months, const GlanceFigures& glance) {
   const bool dated = period.EarliestDate != kNoDateYet;
   const std::string period_text =
       dated ? "from " + PackedDateToText(period.EarliestDate) + " til " + PackedDateToText(period.LatestDate)
@@ -323,7 +486,10 @@ void PrintHtmlPage(Output& out, const ReportSettings& settings, const PeriodSeen
                 "cost written after it; past a dozen boards the rest share the last bar.",
                 CostBars(settings, bbs));
   if (!month_lines.empty()) {
-    PrintMonthChart(out, month_lines);
+    PrintBarChart(out, "months-chart", "Cost per month",
+                  "One bar for every month that holds a call (MM-YY), in time order, its length the month's "
+                  "cost, with the cost written after it.",
+                  MonthBars(month_lines));
   }
   if (settings.Rates != nullptr) {
     // What the rate plans charged, by plan and band, as the report's table per band.
@@ -350,8 +516,15 @@ void PrintHtmlPage(Output& out, const ReportSettings& settings, const PeriodSeen
     PrintBarChart(
         out, "speeds-chart", "Calls per speed",
         "One bar for every connection speed that calls were made at, its length the number of calls, "
-        "with the number and its share of all calls written after it; N/D is a speed not known.",
-        SpeedBars(speeds));
+        "with the number and its share of all calls written after it; N/D is a call with no speed line"
+        ", others the calls at the speeds past the 32 most called.",
+        SpeedBars(speeds, glance.SpeedTexts));
+  }
+  if (glance.Hours != nullptr) {
+    PrintHourGrid(out, *glance.Hours);
+  }
+  if (glance.Files != nullptr) {
+    PrintFilesHtml(out, settings, bbs, *glance.Files);
   }
   WriteLine(out, "</body>");
   WriteLine(out, "</html>");

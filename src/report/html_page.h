@@ -1,7 +1,13 @@
 // The report as one web page (--html), in place of the report: the period, the cost table in the report's
 // order with its totals, the month table with --monthly, and the figures drawn as charts: cost per BBS as
-// bars, the largest first (past a dozen the rest in one bar), cost per month as columns, and the calls per
-// speed as bars with their shares.
+// bars, the largest first (past a dozen the rest in one bar), cost per month as bars in time order, and the
+// calls per speed, every speed seen, as bars with their shares; then when the calls were made, a heat map
+// of weekday and hour, and the files of each BBS with the list of every file folded in a <details>.
+//
+// It holds a real log: any number of months, long names cut with an ellipsis only where they must be (the
+// whole name in the element's title), the folded bar named "N more boards" so that it is not taken for
+// "Others", and at a phone's width the tables and charts scroll sideways in their boxes, their text never
+// under 11 px, with a hint that says so.
 //
 // The page stands alone, to be saved and opened in any browser, offline: the charts are SVG drawn here,
 // every style is in the page, and it loads nothing and runs nothing; its Content-Security-Policy forbids
@@ -19,6 +25,7 @@
 #include "log/speed_tally.h"
 #include "platform/output.h"
 #include "report/cost_table.h"
+#include "report/data_output.h"
 
 namespace foncal {
 
@@ -26,6 +33,6 @@ namespace foncal {
 std::string HtmlText(std::string_view text);
 
 void PrintHtmlPage(Output& out, const ReportSettings& settings, const PeriodSeen& period, const BbsState& bbs,
-                   const SpeedTally& speeds, const MonthTally& months);
+                   const SpeedTally& speeds, const MonthTally& months, const GlanceFigures& glance = {});
 
 }  // namespace foncal

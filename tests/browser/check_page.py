@@ -3,11 +3,17 @@
 DOM it built is held to the data (the rows, the totals, the bars' lengths against the costs, no script
 element, a hostile name shown as text); a screenshot of each must be of the size asked for and not blank.
 
-    check_page.py FONCAL EXAMPLES
+    check_page.py FONCAL EXAMPLES [SCREENSHOTS]
+
+A log of 40 boards and 30 months (real_log.py) is drawn at a desktop's and a phone's width, light and dark,
+and its layout checked by a script injected into the test's own copy of the page (layout_check.js); the
+four screenshots go to SCREENSHOTS where it is given (tools/screenshot.sh).
 
 Exits 77 (skipped) where no headless Chromium is installed; CI installs Debian's chromium-headless-shell."""
 import csv
+import html
 import html.parser
+import re
 import io
 import json
 import os
@@ -18,7 +24,14 @@ import sys
 import tempfile
 import zlib
 
+import real_log
+
 WIDTH, HEIGHT = 1000, 1400
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The widths and colour schemes a real log's page is checked at: a desktop window and a phone, light and
+# dark (Blink's preferred colour scheme: 1 light, 0 dark), with the page's background in each.
+LAYOUTS = [(1000, "light"), (1000, "dark"), (400, "light"), (400, "dark")]
+SCHEMES = {"light": ("1", "rgb(255, 255, 255)"), "dark": ("0", "rgb(20, 20, 20)")}
 
 
 def browser():
@@ -96,11 +109,11 @@ def run(foncal, directory, *arguments):
     return result.stdout
 
 
-def check_screenshot(path):
+def check_screenshot(path, size=(WIDTH, HEIGHT)):
     data = open(path, "rb").read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
     width, height = struct.unpack(">II", data[16:24])
-    assert (width, height) == (WIDTH, HEIGHT), f"the screenshot is {width}x{height}"
+    assert (width, height) == size, f"the screenshot is {width}x{height}"
     chunks, at = [], 8
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
@@ -158,6 +171,48 @@ def check_page(program, foncal, directory, arguments, work, name, hostile=None):
     print(f"{name}: {len(rows)} rows, {len(bars)} bars, screenshot {WIDTH}x{HEIGHT} not blank")
 
 
+def real_log_page(foncal, work):
+    """The page of a log of 40 boards and 30 months, and the directory it was made in."""
+    directory = os.path.join(work, "real")
+    os.makedirs(directory, exist_ok=True)
+    real_log.write(directory)
+    page = os.path.join(work, "real.html")
+    with open(page, "wb") as out:
+        out.write(run(foncal, directory, "--html", "--monthly"))
+    return page
+
+
+def check_layout(program, foncal, work, shots=None):
+    """The page of a real log drawn at every width and scheme: no two labels overlap, none is cut, no text
+    under 11 px, a box wider than the screen says so, and the scheme's colours apply. Its screenshots go
+    to `shots`, where given."""
+    page = real_log_page(foncal, work)
+    text = open(page, encoding="utf-8").read()
+    assert "more boards" in text and ">Others<" in text and " others<" not in text, "the folded bar's name"
+    assert "&#8230;" in text and "<title>MMMMMMMMMMMMMMMMMMMMMMMMMMMM</title>" in text, "a long name not cut whole"
+    # The test's own copy runs the check: the page's policy, which forbids every script, left out.
+    checked = os.path.join(work, "real-checked.html")
+    script = open(os.path.join(HERE, "layout_check.js"), encoding="utf-8").read()
+    with open(checked, "w", encoding="utf-8") as out:
+        out.write(re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>', "", text)
+                  .replace("</body>", "<script>" + script + "</script></body>"))
+    for width, scheme in LAYOUTS:
+        setting, background = SCHEMES[scheme]
+        arguments = [f"--window-size={width},{HEIGHT}", f"--blink-settings=preferredColorScheme={setting}"]
+        dom = chromium(program, *arguments, "--dump-dom", "file://" + checked)
+        found = re.search(r'<pre id="layout-check">(.*?)</pre>', dom, re.S)
+        assert found, f"{width} {scheme}: the layout check did not run"
+        result = json.loads(html.unescape(found.group(1)))
+        assert not result["problems"], f"{width} px, {scheme}: {result['problems'][:10]}"
+        assert result["texts"] > 1000, f"{width} px, {scheme}: only {result['texts']} texts"
+        assert result["background"] == background, f"{width} px, {scheme}: the background {result['background']}"
+        assert not result["overflow"], f"{width} px, {scheme}: the page is wider than the screen"
+        shot = os.path.join(shots or work, f"page-{width}-{scheme}.png")
+        chromium(program, *arguments, "--hide-scrollbars", "--screenshot=" + shot, "file://" + page)
+        check_screenshot(shot, (width, HEIGHT))
+        print(f"real log at {width} px, {scheme}: {result['texts']} texts, none overlaps, cut or under 11 px")
+
+
 def main():
     foncal, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     program = browser()
@@ -179,6 +234,7 @@ def main():
         with open(os.path.join(hostile, "QMODEM.LOG"), "w", newline="") as log:
             log.write(calls)
         check_page(program, foncal, hostile, ["/C0.12,3"], work, "hostile", "<script>alert(1)</script>")
+        check_layout(program, foncal, work, sys.argv[3] if len(sys.argv) > 3 else None)
     return 0
 
 
