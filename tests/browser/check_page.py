@@ -162,6 +162,12 @@ def check_page(program, foncal, directory, arguments, work, name, hostile=None):
         assert abs(sum(v for _, v in band_bars) - sum(b["cost"] for b in bands)) < 0.005 * len(band_bars) + 1e-9, \
             f"{name}: the bands' bars {band_bars} against {bands}"
         assert any("(" in r[5] for r in rows), f"{name}: no plan in the tariff column: {rows}"
+    if "/V" not in arguments:
+        # Every speed seen, as the JSON lists them: 14400 too, which the report's histogram has as N/D.
+        speeds = json.loads(run(foncal, directory, *plain, "--json").decode("utf-8"))["speeds"]
+        speed_bars = dom.bars["speeds-chart"]
+        assert [v for _, v in speed_bars] == [float(s["calls"]) for s in speeds], \
+            f"{name}: the speed bars {speed_bars} against {speeds}"
     if hostile:
         assert hostile in [r[0] for r in rows], f"{name}: the hostile name is not shown as text: {rows}"
     shot = os.path.join(work, name + ".png")
