@@ -271,6 +271,17 @@ void TellWhatThePassNoticed(Output& errors, const RunSettings& settings, const T
                                   " bytes after it are not read (two logs joined with COPY /B hold one "
                                   "between them)");
     }
+    if (log.BytesAfterCtrlZ == 0 && log.MoreAfterCtrlZ && !not_a_log.back()) {
+      WriteDiagnostic(errors, "warning: " + log.ErrorName + " ends at a Ctrl-Z at byte " +
+                                  std::to_string(log.CtrlZAt + 1) +
+                                  ", and what follows it is not read (two logs joined with COPY /B hold one "
+                                  "between them)");
+    }
+    if (log.GrewBy > 0) {
+      WriteDiagnostic(errors, "note: " + log.ErrorName + " grew by " + std::to_string(log.GrewBy) +
+                                  " bytes while it was read (QModem still writing it?): they are not in the "
+                                  "report, which is of the log as it was when it was opened");
+    }
     reading_told = reading_told || not_a_log.back() || log.LineFeedsOnly;
   }
   LogDiagnosis diagnosis;

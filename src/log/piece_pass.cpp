@@ -722,14 +722,12 @@ PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const
   // What the reading of the file showed, as the reader on one thread tells it; its first bytes read once
   // more, for no piece's lines hold the line feeds between them.
   const std::string first_bytes = first.substr(0, std::min(first.size(), kHeadSize));
-  const std::int64_t size_now = order.CtrlZAt < 0 ? 0
-                                : source.Fd >= 0  ? RegularFileSize(source.Fd)
-                                                  : source.Size;
-  NoteFileRead(
-      result,
-      FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, size_now),
-                     order.SawLineFeed && !order.SawCarriageReturn, source.LineFeedEnds, first_bytes),
-      1, order.Core.LineNumber);
+  // The log as it was at its opening, its size then: what was written to it since is told, not read.
+  FileFacts facts =
+      FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, source.Size),
+                     order.SawLineFeed && !order.SawCarriageReturn, source.LineFeedEnds, first_bytes);
+  facts.GrewBy = source.Fd >= 0 ? GrowthSince(source.Fd, 0, source.Size) : 0;
+  NoteFileRead(result, std::move(facts), 1, order.Core.LineNumber);
   return result;
 }
 

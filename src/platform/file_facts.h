@@ -13,6 +13,8 @@ struct FileFacts {
   bool StandardInput = false;        // it was standard input
   std::int64_t CtrlZAt = -1;         // where a Ctrl-Z ended it, from where reading began; -1 for none
   std::int64_t BytesAfterCtrlZ = 0;  // and how many bytes after it were not read
+  bool MoreAfterCtrlZ = false;       // a pipe's: bytes follow it, not read on to be counted
+  std::int64_t GrewBy = 0;           // the bytes written to it while it was read, which were not read
   bool LineFeedsOnly = false;        // line feeds but no carriage return, not read with LF line ends
   bool LineFeedEnds = false;         // read with LF line ends (text_file.h)
   std::string FirstBytes;            // the first of them, as many as the reader keeps

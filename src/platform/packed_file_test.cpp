@@ -86,7 +86,8 @@ TEST(Unpacking, TheMemberChosenOfAnArchive) {
        "second\r\n | the member logs/b.log of a zip archive"},
       {"--member over QMODEM.LOG", Archived("zip", {{"QMODEM.LOG", "q"}, {"OLD.LOG", "old"}}), "old.log",
        "old | the member OLD.LOG of a zip archive"},
-      {"--member not there", Archived("zip", two), "C.LOG", "OLD.ZIP holds no member C.LOG: its files are A.LOG, logs/b.log"},
+      {"--member not there", Archived("zip", two), "C.LOG",
+       "OLD.ZIP holds no member C.LOG: its files are A.LOG, logs/b.log"},
       {"no file", Archived("zip", {}), "", "OLD.ZIP is a zip archive that holds no file"},
   };
   for (const auto& c : cases) {
@@ -118,7 +119,8 @@ TEST(Unpacking, DamagedBytesEndTheRun) {
        "OLD.ZIP: the gzip file is damaged: "},
       {"a zip member's data changed", zip, "OLD.ZIP: the member QMODEM.LOG of a zip archive is damaged: "},
       {"no more than a signature", std::string("\x1F\x8B", 2), "OLD.ZIP: the gzip file is damaged"},
-      {"a zstd signature and noise", std::string("\x28\xB5\x2F\xFD", 4) + text, "OLD.ZIP: the zstd file is damaged"},
+      {"a zstd signature and noise", std::string("\x28\xB5\x2F\xFD", 4) + text,
+       "OLD.ZIP: the zstd file is damaged"},
   };
   for (const auto& c : cases) {
     for (const bool as_pipe : {false, true}) {

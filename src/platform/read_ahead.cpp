@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <condition_variable>
@@ -29,6 +30,7 @@ namespace foncal {
 struct ReadAhead {
   int Fd = -1;
   std::size_t BlockSize = 0;
+  std::uint64_t Limit = 0;  // the bytes to read, at most
   bool LineFeedEnds = false;
 
   std::array<std::unique_ptr<char[], BlockDeleter>, kAheadBlocks> Bytes;
@@ -77,6 +79,7 @@ void UnpoisonForReading(char* bytes, std::size_t size) {
 void ReadBlocks(ReadAhead& ahead) {
   bool line_feed_seen = false;
   LineEnds ends{ahead.LineFeedEnds, false};
+  std::uint64_t read_so_far = 0;
   for (std::uint64_t n = 0;; ++n) {
     {
       std::unique_lock lock(ahead.Lock);
@@ -90,7 +93,11 @@ void ReadBlocks(ReadAhead& ahead) {
     const std::size_t slot = n % kAheadBlocks;
     char* bytes = ahead.Bytes[slot].get();
     UnpoisonForReading(bytes, ahead.BlockSize + kScanWidth);
-    const long got = ReadBytes(ahead.Fd, bytes, ahead.BlockSize);
+    const std::uint64_t left = ahead.Limit - read_so_far;
+    // At the limit a read of nothing, which ends the file.
+    const long got =
+        ReadBytes(ahead.Fd, bytes, static_cast<std::size_t>(std::min<std::uint64_t>(ahead.BlockSize, left)));
+    read_so_far += got > 0 ? static_cast<std::uint64_t>(got) : 0;
     SourceBlock block;
     block.Bytes = bytes;
     block.Crs = ahead.Crs[slot].get();
@@ -129,9 +136,10 @@ void IndexSourceBlock(SourceBlock& block, char* bytes, std::uint32_t* crs, bool 
   block.LineFeed = lines.LineFeed;
 }
 
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends) {
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends, std::uint64_t limit) {
   ReadAheadHandle ahead(new ReadAhead);
   ahead->Fd = fd;
+  ahead->Limit = limit;
   ahead->LineFeedEnds = line_feed_ends;
   ahead->BlockSize = block_size;
   for (std::size_t i = 0; i < kAheadBlocks; ++i) {

@@ -68,9 +68,10 @@ struct ReadAheadDeleter {
 };
 using ReadAheadHandle = std::unique_ptr<ReadAhead, ReadAheadDeleter>;
 
-// Starts reading the open file ahead in blocks of block_size bytes; null when no thread could be started,
-// and the file is then read the plain way.
-ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends);
+// Starts reading the open file ahead in blocks of block_size bytes, at most `limit` bytes of it (the size it
+// had when it was opened: a log that grows while it is read is read as it was); null when no thread could
+// be started, and the file is then read the plain way.
+ReadAheadHandle StartReadAhead(int fd, std::size_t block_size, bool line_feed_ends, std::uint64_t limit);
 
 // The next block, once the reader has it; the block taken before is given back to the reader. After a
 // block with CtrlZ, ReadFailed or no bytes, no further block comes: asked again, it is an empty one.

@@ -38,6 +38,7 @@ void StartReading(TextFile& file, const std::string& name, std::size_t block_siz
   file.EndsKnown = false;
   file.SourceRead = 0;
   file.CtrlZAt = -1;
+  file.MoreAfterCtrlZ = false;
   file.HeadSize = 0;
   file.PackedLooked = false;
   file.UnpackedWhat.clear();
@@ -56,7 +57,18 @@ long ReadInTurn(TextFile& file, char* into, std::size_t size) {
 bool FillBlockInTurn(TextFile& file, SourceBlock& block) {
   const std::size_t wanted = file.EndsKnown ? 1 : std::min(file.BlockBytes, kLineEndsLook);
   do {
-    const long got = ReadInTurn(file, file.Block.get() + block.Read, file.BlockBytes - block.Read);
+    // A regular file is read up to the size it had when it was opened: one that grows while it is read (a
+    // log QModem still writes) is read as it was, and its reading says so. A size of 0 is taken for none:
+    // the files of /proc and the like say 0 and hold bytes (or fail to be read).
+    std::size_t room = file.BlockBytes - block.Read;
+    if (file.OpenSize > 0 && !file.Unpacker) {
+      const std::uint64_t left = static_cast<std::uint64_t>(file.OpenSize) - file.SourceRead - block.Read;
+      room = static_cast<std::size_t>(std::min<std::uint64_t>(room, left));
+      if (room == 0) {
+        break;
+      }
+    }
+    const long got = ReadInTurn(file, file.Block.get() + block.Read, room);
     if (got < 0) {
       return false;
     }
@@ -152,7 +164,8 @@ SourceBlock NextSourceBlock(TextFile& file) {
   }
   if (file.AheadPending) {
     file.AheadPending = false;
-    file.Ahead = StartReadAhead(file.Fd, file.BlockBytes, file.Ends.LineFeedEnds);
+    file.Ahead = StartReadAhead(file.Fd, file.BlockBytes, file.Ends.LineFeedEnds,
+                                static_cast<std::uint64_t>(file.OpenSize));
     if (!file.Ahead) {
       const LineEnds ends = file.Ends;
       StartReading(file, file.Name, file.BlockBytes);  // no thread to be had: the plain way
@@ -190,6 +203,10 @@ SourceBlock NextSourceBlock(TextFile& file) {
   file.SourceRead += block.Read;
   if (block.CtrlZ && file.Unpacker) {
     CountTheRestUnpacked(file);
+  } else if (block.CtrlZ && file.OpenSize < 0 && file.Fd >= 0 && file.RangeNext < 0) {
+    // A pipe's bytes after the Ctrl-Z are not read on to be counted: those the block holds, or one look.
+    char next = 0;
+    file.MoreAfterCtrlZ = block.Read > block.End + 1 || ReadBytes(file.Fd, &next, 1) > 0;
   }
   file.SawCarriageReturn |= block.CrCount > 0;
   file.SawLineFeed |= block.LineFeed;
@@ -367,6 +384,9 @@ std::int64_t SizeFromStart(const TextFile& file) {
   if (!file.UnpackedWhat.empty()) {
     return file.UnpackedSize;
   }
+  if (file.OpenSize > 0) {
+    return file.OpenSize;  // the file as it was read, whatever was written to it since
+  }
   return file.Fd >= 0 ? RegularFileSize(file.Fd) - std::max<std::int64_t>(file.OpenPosition, 0)
                       : static_cast<std::int64_t>(file.Memory.size());
 }
@@ -402,7 +422,19 @@ FileFacts FactsOf(const TextFile& file) {
                      file.Ends.LineFeedEnds, {file.Head.data(), file.HeadSize});
   facts.StandardInput = file.StandardInput;
   facts.Unpacked = file.UnpackedWhat;
+  facts.MoreAfterCtrlZ = file.MoreAfterCtrlZ;
+  if (file.Fd >= 0 && file.UnpackedWhat.empty()) {
+    facts.GrewBy = GrowthSince(file.Fd, file.OpenPosition, file.OpenSize);
+  }
   return facts;
+}
+
+std::int64_t GrowthSince(int fd, std::int64_t position, std::int64_t size) {
+  if (size <= 0) {
+    return 0;  // no regular file, or one read on to its end whatever its size said (see FillBlockInTurn)
+  }
+  const std::int64_t now = RegularFileSize(fd);
+  return now >= 0 ? std::max<std::int64_t>(now - std::max<std::int64_t>(position, 0) - size, 0) : 0;
 }
 
 FileFacts FactsOfReading(const std::string& error_name, std::int64_t ctrl_z_at, std::int64_t bytes_after,

@@ -95,7 +95,8 @@ struct TextFile {
   // it has been read through (a pipe cannot be read again).
   std::array<char, kHeadSize> Head{};
   std::size_t HeadSize = 0;
-  std::int64_t CtrlZAt = -1;  // where a Ctrl-Z ended the file, from its first byte; -1 for none
+  std::int64_t CtrlZAt = -1;    // where a Ctrl-Z ended the file, from its first byte; -1 for none
+  bool MoreAfterCtrlZ = false;  // a pipe or device: bytes follow that Ctrl-Z (one look, not read on)
   // What the bytes read so far held: a file written with line feeds alone reads as one long line.
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
@@ -148,8 +149,13 @@ struct LogName {
 // OpenFailure, which names the cleaned path). A packed log is unpacked as it is read.
 void OpenLogFile(TextFile& file, const LogName& name);
 
-// What the reading of the file showed (file_facts.h), once it is read through.
+// What the reading of the file showed (file_facts.h), once it is read through: with the bytes a regular file
+// grew by while it was read, which were not read.
 FileFacts FactsOf(const TextFile& file);
+
+// The bytes an open regular file holds past `size` from `position`, written since it was opened; 0 for a
+// file of any other kind, and for a size of 0, which is read on to its end.
+std::int64_t GrowthSince(int fd, std::int64_t position, std::int64_t size);
 
 // The same, from what a reading in parts showed (a file read in pieces): where a Ctrl-Z ended it and the
 // bytes after it, whether it held line feeds alone, and its first bytes.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 #if !defined(_WIN32)
@@ -261,6 +264,64 @@ TEST(TextFile, AFileThatShrinksWhileItIsReadCannotBeRead) {
         EXPECT_EQ(failure.Detail, error_name + ": it became shorter while it was read");
       }
     }
+  }
+}
+
+// A log that grows while it is read (QModem still appending) is read as it was when it was opened, whether
+// it is read ahead or not, by name or as standard input, and its facts say by how much it grew.
+TEST(TextFile, AFileThatGrowsWhileItIsReadIsReadAsItWas) {
+  const std::string line = "10:15:02  14-03-95  ++ Download     : NEWFILES.ZIP";
+  std::string bytes;
+  while (bytes.size() < 3 * 1024 * 1024) {
+    bytes += line + "\r\n";
+  }
+  const std::string more = "10:15:03  14-03-95  Online\r\n";
+  for (const Source source : {Source::File, Source::FileReadAhead, Source::StandardInput}) {
+    const testing_support::TempDir dir;
+    TextFile file;
+    Open(file, bytes, 64 * 1024, source, dir);
+    LineReader reader = ReadLines(file);
+    ASSERT_FALSE(AtEnd(reader));
+    ReadLine(reader);
+    std::ofstream(dir.File("log"), std::ios::app | std::ios::binary) << more;
+    std::size_t lines = 1;
+    while (!AtEnd(reader)) {
+      EXPECT_EQ(ReadLine(reader), line);
+      ++lines;
+    }
+    EXPECT_EQ(lines, bytes.size() / (line.size() + 2)) << static_cast<int>(source);
+    EXPECT_EQ(FactsOf(file).GrewBy, static_cast<std::int64_t>(more.size())) << static_cast<int>(source);
+  }
+}
+
+// Through a pipe a Ctrl-Z ends the log, and one look tells whether bytes follow it, which are not read on to
+// be counted: here the Ctrl-Z ends a block read whole, and what follows comes later.
+TEST(TextFile, WhatFollowsAPipesCtrlZ) {
+  for (const bool more : {true, false}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+      const std::string first = std::string(64 * 1024 - 1, 'x') + "\x1A";
+      EXPECT_EQ(::write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (more) {
+        EXPECT_EQ(::write(ends[1], "MORE", 4), 4);
+      }
+      ::close(ends[1]);
+    });
+    TextFile file;
+    ASSERT_TRUE(OpenTextFile(file, "/dev/fd/" + std::to_string(ends[0]), "test"));
+    LineReader reader = ReadLines(file);
+    while (!AtEnd(reader)) {
+      ReadLine(reader);
+    }
+    writer.join();
+    const FileFacts facts = FactsOf(file);
+    EXPECT_EQ(facts.CtrlZAt, 64 * 1024 - 1);
+    EXPECT_EQ(facts.BytesAfterCtrlZ, 0);
+    EXPECT_EQ(facts.MoreAfterCtrlZ, more);
+    CloseTextFile(file);
+    ::close(ends[0]);
   }
 }
 

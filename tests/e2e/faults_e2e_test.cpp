@@ -81,6 +81,58 @@ TEST(Faults, TheLogMayBeAPipe) {
   EXPECT_EQ(TotalsLine(result), "Total :   1 BBS                 0.00   00:01:00     1     0");
 }
 
+// A log that grows while it is read (QModem still running, appending) is read as it was when it was opened,
+// on every path: the pool, the pass in turn and --join; standard error says how much it grew. The run lists
+// its calls into a pipe that is not read until the log has grown, so it is held mid-log when that happens.
+TEST(Faults, ALogThatGrowsWhileItIsRead) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; log.size() < (20u << 20); ++i) {  // above the size the pool works
+    log += LogCall("BBS " + std::to_string(i % 7), "2400-N81", "00:01:00");
+  }
+  dir.Write("before.log", log);
+  dir.Write("other.log", LogCall("OTHER", "9600-N81", "00:02:00"));
+  const std::string more = LogCall("LATE", "2400-N81", "00:05:00");
+  dir.Write("more", more);
+  const std::string note = "foncal: note: " + Canonical(dir.Path) + "/growing.log grew by " +
+                           std::to_string(more.size()) +
+                           " bytes while it was read (QModem still writing it?): they are not in the report, "
+                           "which is of the log as it was when it was opened\n";
+  for (const std::string options : {"", "--threads=1", "--join growing.log other.log"}) {
+    dir.Write("growing.log", log);
+    const std::string logs = options.starts_with("--join") ? "" : " growing.log";
+    const Result grown = RunIn(dir.Path,
+                               {"-c", std::string(FONCAL_PROGRAM) + " /P --calls " + options + logs +
+                                          " 2>err | { sleep 1; cat more >> growing.log; cat; }"},
+                               "/bin/sh");
+    dir.Write("growing.log", log);
+    const Result as_opened =
+        RunIn(dir.Path, {"-c", std::string(FONCAL_PROGRAM) + " /P --calls " + options + logs}, "/bin/sh");
+    EXPECT_GT(as_opened.Out.size(), 1u << 20) << options;  // more than a pipe holds: the run waits on it
+    EXPECT_TRUE(grown.Out == as_opened.Out) << options;    // (millions of bytes, not printed)
+    EXPECT_EQ(grown.Out.find("LATE"), std::string::npos) << options;
+    EXPECT_EQ(ReadAll(dir.File("err")), note) << options;
+  }
+}
+
+// Through a pipe a Ctrl-Z is told as for a file, but for the count of what follows it, which a pipe is not
+// read on to find; a Ctrl-Z that ends the pipe, as DOS ends a file, is no news.
+TEST(Faults, APipesCtrlZ) {
+  TempDir dir;
+  const std::string call = LogCall("A", "2400-N81", "00:01:00");
+  dir.Write("joined.log", call + "\x1A" + call);
+  dir.Write("ended.log", call + "\x1A");
+  const Result joined =
+      RunIn(dir.Path, {"-c", std::string("cat joined.log | ") + FONCAL_PROGRAM + " /P -"}, "/bin/sh");
+  EXPECT_EQ(joined.Err,
+            "foncal: warning: standard input ends at a Ctrl-Z at byte " + std::to_string(call.size() + 1) +
+                ", and what follows it is not read (two logs joined with COPY /B hold one between "
+                "them)\n");
+  EXPECT_EQ(TotalsLine(joined), "Total :   1 BBS                 0.00   00:01:00     1     0");
+  EXPECT_EQ(
+      RunIn(dir.Path, {"-c", std::string("cat ended.log | ") + FONCAL_PROGRAM + " /P -"}, "/bin/sh").Err, "");
+}
+
 // A large log is read ahead on a thread of its own; where no thread can be had (here its stack cannot be
 // mapped, for the stack limit asks for terabytes), it is read the plain way, with the same report.
 TEST(Faults, NoReaderThreadToBeHad) {
