@@ -32,11 +32,17 @@ TEST(Cp437, ThePrintableBytesAreThoseOfTheHostsConverter) {
   EXPECT_EQ(Shown(bytes), expected);
 }
 
+// The glyphs of the bytes below 0x20 and of 0x7F, as an IBM PC's screen drew them, every one of them.
 TEST(Cp437, ControlBytesShowAsTheirGlyphs) {
+  const char* glyphs[32] = {" ",      "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",
+                            "\u25D8", "\u25CB", "\u25D9", "\u2642", "\u2640", "\u266A", "\u266B", "\u263C",
+                            "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
+                            "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC"};
+  for (int byte = 0; byte < 32; ++byte) {
+    EXPECT_EQ(Shown(std::string(1, static_cast<char>(byte))), glyphs[byte]) << byte;
+  }
   const std::pair<char, const char*> cases[] = {
-      {'\0', " "},        {'\x01', "\u263A"}, {'\n', "\u25D9"},   {'\r', "\u266A"},   {'\x1B', "\u2190"},
-      {'\x7F', "\u2302"}, {'\xC4', "\u2500"}, {'\xB0', "\u2591"}, {'\xFF', "\u00A0"},
-  };
+      {'\x7F', "\u2302"}, {'\xC4', "\u2500"}, {'\xB0', "\u2591"}, {'\xFF', "\u00A0"}};
   for (const auto& [byte, shown] : cases) {
     EXPECT_EQ(Shown(std::string(1, byte)), shown) << static_cast<int>(static_cast<unsigned char>(byte));
   }

@@ -402,6 +402,28 @@ TEST(DataOutput, TheHoursSumToTheTimeOnline) {
   EXPECT_EQ((*json)["hours"]["weekdays"][6]["seconds"][0].Text, "3600");  // on into Sunday
 }
 
+// The list of calls writes a time online of 100 hours or more whole (a call whose lines span days, which
+// --auto charges), and a call's time as HH:MM:SS whatever the time picture, one without seconds too.
+TEST(DataOutput, TheRowsOfAVeryLongCallAndOfAClockWithoutSeconds) {
+  TempDir dir;
+  dir.Write("long.log",
+            "10:00:00  14-03-95  Connected With  : LONG BBS\r\n10:00:00  14-03-95  Online\r\n"
+            "14:00:00  18-03-95  Elapsed Online 04:00:00\r\n");
+  const auto long_rows = ParseCsv(RunIn(dir.Path, {"/P", "--auto", "--calls", "long.log"}).Out);
+  ASSERT_TRUE(long_rows);
+  ASSERT_EQ(long_rows->size(), 2u);
+  EXPECT_EQ((*long_rows)[1][5], "360000");
+  EXPECT_EQ((*long_rows)[1][6], "100:00:00");
+  dir.Write("short.log",
+            "10:00  14-03-95  Connected With  : SHORT BBS\r\n10:00  14-03-95  Online\r\n"
+            "23:59  14-03-95  Elapsed Online 13:59:00\r\n");
+  const auto short_rows =
+      ParseCsv(RunIn(dir.Path, {"/P", "--time-format=hh:mm", "--calls", "short.log"}).Out);
+  ASSERT_TRUE(short_rows);
+  ASSERT_EQ(short_rows->size(), 2u);
+  EXPECT_EQ((*short_rows)[1][1], "10:00:00");
+}
+
 TEST(DataOutput, TextFieldsAreQuotedEscapedAndUtf8) {
   TempDir dir;
   // A name with a quote, a comma, a backslash, control bytes and code page 437 letters; a speed the

@@ -8,6 +8,10 @@ TEST(Faults, NeedsPosix) {
 #else
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -113,6 +117,40 @@ TEST(Faults, ALogThatGrowsWhileItIsRead) {
     EXPECT_EQ(grown.Out.find("LATE"), std::string::npos) << options;
     EXPECT_EQ(ReadAll(dir.File("err")), note) << options;
   }
+}
+
+// A name that is there and does not open as a file says why: a socket named QMODEM.LOG.
+TEST(Faults, ASocketNamedAsTheLog) {
+  TempDir dir;
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir.File("QMODEM.LOG");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const Result result = RunIn(dir.Path, {"/P"});
+  ::close(listener);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(
+      result.Err,
+      "foncal: The File \"QMODEM.LOG\" does not exist.\nfoncal: QMODEM.LOG: No such device or address\n");
+}
+
+// With standard input closed, the log opens as descriptor 0; the pool reads its pieces at their offsets of
+// that descriptor all the same.
+TEST(Faults, ALogOpenedAsDescriptorZero) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; log.size() < (20u << 20); ++i) {
+    log += LogCall("BBS " + std::to_string(i % 5), "2400-N81", "00:0" + std::to_string(i % 10) + ":00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  const Result closed = RunIn(dir.Path, {"/P", "QMODEM.LOG"}, FONCAL_PROGRAM, "", kClosedInput);
+  EXPECT_EQ(closed.ExitCode, 0);
+  EXPECT_EQ(closed.Out, RunIn(dir.Path, {"/P", "QMODEM.LOG"}).Out);
+  EXPECT_EQ(closed.Err, "");
 }
 
 // Through a pipe a Ctrl-Z is told as for a file, but for the count of what follows it, which a pipe is not
