@@ -223,6 +223,16 @@ TEST(AutoPictures, WhatTheLogCannotTellIsTold) {
       << twelve.Out;
   EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Out, RunIn(dir.Path, {"--date-format=auto"}).Out);
 
+  // Past three changes of the pictures, how many more there were.
+  log = QModemLog{};
+  for (int i = 0; i < 6; ++i) {
+    log.ChangeSetup({"hh:mm:ss", i % 2 == 0 ? "dd-mm-yy" : "yyyy-mm-dd", "hh:mm:ss"});
+    log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);
+  }
+  dir.Write("changes.log", log.Bytes);
+  EXPECT_TRUE(RunIn(dir.Path, {"--auto", "changes.log"})
+                  .Err.ends_with("foncal: note: and 2 more changes of the pictures\n"));
+
   // No line of the log reads as QModem writes one.
   dir.Write("QMODEM.LOG", "Connected With  : NIGHT OWL BBS\r\nOnline\r\nElapsed Online 00:10:00\r\n");
   EXPECT_EQ(RunIn(dir.Path, {"--auto"}).Err,

@@ -281,7 +281,9 @@ TEST(LogDiagnostics, ALogWrittenWithOtherPicturesSaysWhichWouldReadIt) {
     dir.Write("QMODEM.LOG", log);
     const Result result = RunIn(dir.Path, {});
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Err.find("foncal: no call was found: the lines of the log do not read as dated"), 0u)
+    EXPECT_EQ(result.Err.find("foncal: no call was found: the lines of the log do not read as dated with the "
+                              "date in columns 11 to 18 (dd-mm-yy) and the text from column 21; "),
+              0u)
         << result.Err;
     EXPECT_NE(result.Err.find(advice), std::string::npos) << result.Err;
     EXPECT_TRUE(result.Err.ends_with(", or --auto\n")) << result.Err;
