@@ -27,8 +27,10 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-// The bytes around a piece's ends are looked at this many at a time, to find where its lines begin and end.
+// The bytes around a piece's ends are looked at this many at a time at first, to find where its lines begin
+// and end, and up to the most where no line end comes (FindByte).
 constexpr std::size_t kProbe = 4096;
+constexpr std::size_t kLongestProbe = 256 * 1024;
 // A piece is read in blocks of this size, which stay in the processor's cache while their lines are worked.
 constexpr std::size_t kPieceBlock = 128 * 1024;
 constexpr std::size_t kHeadBlock = 4096;
@@ -138,14 +140,22 @@ std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t coun
 
 // The place of the first `byte` (a CR, or a LF) in [from, to), or `to`.
 std::int64_t FindByte(const PieceSource& source, char byte, std::int64_t from, std::int64_t to) {
-  std::array<char, kProbe> bytes{};
+  // A line end is mostly within a few bytes: the first look is small. A file without one (NULs, a sparse
+  // file, one long line) is looked through in reads that double up to a block's size, so that its scan
+  // costs what reading it in turn does, not a system call every 4 KiB.
+  std::vector<char> bytes(kProbe);
   while (from < to) {
     const std::size_t got = ReadLogBytes(
-        source, bytes.data(), static_cast<std::size_t>(std::min<std::int64_t>(kProbe, to - from)), from);
+        source, bytes.data(),
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), to - from)),
+        from);
     if (const void* cr = std::memchr(bytes.data(), byte, got)) {
       return from + (static_cast<const char*>(cr) - bytes.data());
     }
     from += static_cast<std::int64_t>(got);
+    if (bytes.size() < kLongestProbe) {
+      bytes.resize(bytes.size() * 2);
+    }
   }
   return to;
 }
