@@ -699,7 +699,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
 }  // namespace
 
 unsigned PoolThreads(unsigned asked) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = ProcessorsToRunOn();
   return std::min({asked == 0 ? cores : asked, cores, kMostThreads});
 }
 

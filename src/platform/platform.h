@@ -85,6 +85,11 @@ bool IsTerminal(int fd);
 // Whether the descriptor is a pipe (a shell's |).
 bool IsPipe(int fd);
 
+// The processors this process may run on at once: those of its affinity mask, fewer where a cgroup's CPU
+// quota allows less (rounded up to whole processors), at least 1. A machine of 16 cores on which the
+// process is pinned to two, or given two cores' time, runs it on two.
+unsigned ProcessorsToRunOn();
+
 // True when the terminal shows UTF-8 text as characters. On POSIX: the character set of the user's locale
 // (LC_ALL over LC_CTYPE over LANG) is UTF-8; the program's own locale is left as it is, so no library call
 // starts treating bytes by it. On Windows the console always does: its text is written as UTF-16.

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <link.h>
 #include <locale.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "platform/checksum.h"
 #include "platform/elf_image.h"
@@ -344,6 +347,63 @@ void PrepareStandardStreams() {
 
 bool IsClosedPipeError(int error) {
   return error == EPIPE;
+}
+
+namespace {
+
+// The CPU time a cgroup allows, in processors, from its quota and period in microseconds: 0 for no limit.
+unsigned QuotaProcessors(std::int64_t quota, std::int64_t period) {
+  if (quota <= 0 || period <= 0) {
+    return 0;
+  }
+  return static_cast<unsigned>((quota + period - 1) / period);
+}
+
+// The CPU quota of the cgroup this process runs in, cgroup v2 (cpu.max: "QUOTA PERIOD" or "max PERIOD") or
+// v1 (cpu.cfs_quota_us and cpu.cfs_period_us), in whole processors; 0 where none is set or none is found.
+unsigned CgroupProcessors() {
+  std::ifstream groups("/proc/self/cgroup");
+  std::string line;
+  while (std::getline(groups, line)) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) {
+      continue;
+    }
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const std::string path = line.substr(second + 1);
+    if (controllers.empty()) {  // v2
+      std::ifstream max("/sys/fs/cgroup" + (path == "/" ? std::string() : path) + "/cpu.max");
+      std::string quota;
+      std::int64_t period = 0;
+      if (max >> quota >> period && quota != "max") {
+        return QuotaProcessors(std::atoll(quota.c_str()), period);
+      }
+    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {  // v1
+      const std::string dir = "/sys/fs/cgroup/cpu" + (path == "/" ? std::string() : path);
+      std::int64_t quota = 0;
+      std::int64_t period = 0;
+      std::ifstream quota_file(dir + "/cpu.cfs_quota_us");
+      std::ifstream period_file(dir + "/cpu.cfs_period_us");
+      if (quota_file >> quota && period_file >> period) {
+        return QuotaProcessors(quota, period);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+unsigned ProcessorsToRunOn() {
+  unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    processors = std::max(1, CPU_COUNT(&mask));
+  }
+  const unsigned quota = CgroupProcessors();
+  return quota > 0 ? std::min(processors, quota) : processors;
 }
 
 }  // namespace foncal

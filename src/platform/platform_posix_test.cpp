@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,31 @@ TEST_F(FindFileTest, ACurrentDirectoryThatIsGone) {
 
 // A write to a pipe that a signal interrupts returns what it wrote so far; the rest is written from where
 // it stopped, so the reader gets every byte once and in order.
+// The processors to run on follow the affinity mask: pinned to two, two (or fewer, under a cgroup's quota
+// of less), whatever the machine has.
+TEST(ProcessorsToRunOn, TheAffinityMaskCounts) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 3) {
+    GTEST_SKIP() << "fewer than 3 processors to pin to";
+  }
+  const unsigned before = ProcessorsToRunOn();
+  EXPECT_LE(before, static_cast<unsigned>(CPU_COUNT(&all)));
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, set = 0; cpu < CPU_SETSIZE && set < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &two);
+      ++set;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+  const unsigned pinned = ProcessorsToRunOn();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, std::min(2u, before));
+  EXPECT_GE(pinned, 1u);
+}
+
 TEST(WriteAllBytes, AShortWriteIsResumedWhereItStopped) {
   struct sigaction action {};
   action.sa_handler = [](int) {};

@@ -356,4 +356,17 @@ bool OwnImageChecksum(std::uint64_t& sum) {
   return true;
 }
 
+unsigned ProcessorsToRunOn() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) {
+      ++count;
+    }
+    return count;
+  }
+  return 1;
+}
+
 }  // namespace foncal
