@@ -219,8 +219,7 @@ bool TellALogThatIsNone(Output& errors, const FileFacts& log) {
                   "warning: " + log.ErrorName + (log.Unpacked.empty() ? " is" : ": " + log.Unpacked + " is") +
                       " compressed with " + std::string(CompressionName(kind)) + ", not a log: " +
                       (CanUnpack() ? command + " unpacks it, and foncal reads what it writes"
-                                   : "this program reads no packed log here: unpack it first, and name the "
-                                     "log it holds"));
+                                   : WhyNoUnpacking() + ": unpack it first, and name the log it holds"));
   return true;
 }
 

@@ -65,7 +65,7 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
   return BookByChoice(sink, call, month, moment_ms, choice, row_plan);
 }
 
-CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
+void CountCall(CallSink& sink, const AssembledCall& call) {
   sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
   if (sink.Hours != nullptr) [[unlikely]] {
     AddCallHours(*sink.Hours, call.Facts.MomentKnown, call.Facts.MomentMs, call.Call.Seconds);
@@ -73,6 +73,10 @@ CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t li
   if (sink.SpeedTexts != nullptr) [[unlikely]] {
     AddSpeedText(*sink.SpeedTexts, call.Facts.SpeedText.View());
   }
+}
+
+CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
+  CountCall(sink, call);
   // Its month only counts with --monthly.
   const MonthKey month = sink.Months != nullptr && call.Facts.OnlineDated && call.Facts.OnlineRealDay
                              ? MonthOf(call.Facts.OnlineDate)

@@ -28,6 +28,9 @@ struct CallSink {
   SpeedTextTally* SpeedTexts = nullptr;  // every speed by its text, or none
 };
 
+// Counts the call where its slot does not matter: its speed, its hours and its speed's text.
+void CountCall(CallSink& sink, const AssembledCall& call);
+
 // Counts and books the call that line `line_number` completed, charged by its rate plan where it has one
 // (and noting why not, where a plan would), and writes its row where the sink lists the calls.
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number);

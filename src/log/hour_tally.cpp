@@ -39,6 +39,16 @@ void AddCallHours(HourTally& hours, bool moment_known, std::int64_t moment_ms, s
   }
 }
 
+void MergeHours(HourTally& into, const HourTally& more) {
+  for (std::size_t day = 0; day < kWeekdays; ++day) {
+    for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
+      into.Seconds[day][hour] += more.Seconds[day][hour];
+    }
+  }
+  into.UnknownSeconds += more.UnknownSeconds;
+  into.UnknownCalls += more.UnknownCalls;
+}
+
 std::uint64_t SecondsOfHour(const HourTally& hours, std::size_t hour) {
   std::uint64_t sum = 0;
   for (const auto& day : hours.Seconds) {

@@ -25,6 +25,9 @@ struct HourTally {
 // A booked call of `seconds` online from `moment_ms` (milliseconds from 1 January 1970), where known.
 void AddCallHours(HourTally& hours, bool moment_known, std::int64_t moment_ms, std::int32_t seconds);
 
+// The hours of a later part of the log too.
+void MergeHours(HourTally& into, const HourTally& more);
+
 // The seconds of an hour of the day, over every weekday.
 std::uint64_t SecondsOfHour(const HourTally& hours, std::size_t hour);
 

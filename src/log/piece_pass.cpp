@@ -67,6 +67,9 @@ struct Piece {
   SpeedTally Speeds;
   MonthTally Months;
   RateTally Rated;
+  HourTally Hours;
+  SpeedTextTally SpeedTexts;
+  FileTally Files;  // the files of its booked calls, kept for the merge to write or keep in log order
   std::string Rows;
   Output RowsOut;
   CallNotes Notes;
@@ -239,7 +242,7 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
 // books it, a BBS the table does not hold to "Others".
 void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, std::uint64_t line_number) {
   if (piece.FullTable) {
-    BookCall(sink, call, line_number);
+    HandOnFiles(piece.Core, BookCall(sink, call, line_number).Slot);
     return;
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
@@ -248,12 +251,13 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
       call.Facts.OnlineDated && call.Facts.OnlineRealDay ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
   const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
   if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
-    if (sink.Rows != nullptr) {
+    if (sink.Rows != nullptr || piece.Core.Files != nullptr) {
+      // Its rows, or its files, would name the board as the log's table may not.
       piece.Overflowed = true;
-      BookCall(sink, call, line_number);
+      HandOnFiles(piece.Core, BookCall(sink, call, line_number).Slot);
       return;
     }
-    piece.Speeds.SpeedCounts[call.SpeedIndex] += 1;
+    CountCall(sink, call);
     const PlanChoice choice = RatePlanOf(sink, call);
     if (sink.Rated != nullptr) {
       NoteUnrated(*sink.Rated, choice.Why, line_number);
@@ -264,6 +268,7 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
   }
   const CallBooking booking = BookCall(sink, call, line_number);
   piece.Calls.push_back({booking.Slot, booking.Rated, call.Call.Seconds, month, booking.Units});
+  HandOnFiles(piece.Core, booking.Slot);
 }
 
 // The worker's table once the log's is full: the same BBSes in the same slots, with their tariffs, and no
@@ -287,6 +292,10 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Notes = {};
   piece.Speeds = SpeedTally{};
   piece.Months.Figures.clear();
+  piece.Hours = {};
+  piece.SpeedTexts = {};
+  piece.Files.Files.clear();
+  piece.Files.Counts.clear();
   const RatePlans* rates = RatesOf(options);
   if (rates != nullptr) {
     StartRateTally(piece.Rated, *rates, kTableSlots);
@@ -310,25 +319,33 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   piece.Core =
       StartCore(options,
                 {&tariffs, &piece.Bbs, &piece.Speeds, call_rows != nullptr ? &piece.RowsOut : nullptr,
-                 options.Monthly ? &piece.Months : nullptr, rates, rates != nullptr ? &piece.Rated : nullptr},
+                 options.Monthly ? &piece.Months : nullptr, rates, rates != nullptr ? &piece.Rated : nullptr,
+                 options.Hours ? &piece.Hours : nullptr, options.SpeedTexts ? &piece.SpeedTexts : nullptr},
                 piece.Notes);
+  piece.Core.Files = options.Files ? &piece.Files : nullptr;  // kept: the merge writes them in log order
   piece.Core.Cache = CacheMeetingEveryText(options.Layout);
   StartDateEvents(piece.Events, piece.Core.Cache);
   piece.Events.DateEnd = DateEndOf(options);
   OpenPieceLines(source, piece, file, kPieceBlock);
   PlainLines<kStandardLayout> lines{ReadLines(file), &options.Layout};
-  FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events,
-            [&piece](const AssembledCall& call, std::uint64_t line_number) {
-              if (piece.Completed) {
-                BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
-                return;
-              }
-              // What the head noted is noted again in log order; from here on the worker's notes stand.
-              piece.Completed = true;
-              piece.HeadLines = line_number;
-              piece.AtHead = StateBetweenCalls(piece.Core.Assembler);
-              piece.Notes = {};
-            });
+  const auto on_call = [&piece](const AssembledCall& call, std::uint64_t line_number) {
+    if (piece.Completed) {
+      BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
+      return;
+    }
+    // What the head noted is noted again in log order; from here on the worker's notes stand. The head's
+    // call, and its files, are the log's to book.
+    piece.Completed = true;
+    piece.HeadLines = line_number;
+    piece.AtHead = StateBetweenCalls(piece.Core.Assembler);
+    piece.Notes = {};
+    piece.Core.Transfers = {};
+  };
+  if (options.Files) {
+    FeedLines<true>(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+  } else {
+    FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+  }
   piece.Lines = piece.Core.LineNumber;
   piece.SawCarriageReturn = file.SawCarriageReturn;
   piece.SawLineFeed = file.SawLineFeed;
@@ -355,7 +372,8 @@ struct LogOrderStage {
 // finds the log's table full: its calls go to "Others" there, and rows written as the worker wrote them
 // name the board.
 bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
-  if (piece.Overflowed) {
+  // Past its own 64 speed texts, the worker counted together calls whose text the log's table may hold.
+  if (piece.Overflowed || piece.SpeedTexts.FurtherCalls > 0) {
     return false;
   }
   if (order.Rows == nullptr || piece.FullTable) {
@@ -452,6 +470,27 @@ void WriteRowsOf(LogOrderStage& order, const Piece& piece) {
   }
 }
 
+// The files of the worker's booked calls, in log order: each under the slot its board has in the log's
+// table ("Others" where the board found it full), written as rows or kept, as the pass on one thread does.
+void MergeFiles(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
+  FileTally* files = order.Core.Files;
+  if (files == nullptr) {
+    return;
+  }
+  for (const BookedFile& booked : piece.Files.Files) {
+    const std::uint8_t slot = map.Spilled[booked.Slot] ? kOthersSlot : map.To[booked.Slot];
+    CountFile(*files, booked.File, slot);
+    if (order.Core.FileRows != nullptr) {
+      WriteLine(*order.Core.FileRows, FileRow(booked.File, order.Result->Bbs.BbsTable[slot].Name.View()));
+    } else {
+      files->Files.push_back({booked.File, slot});
+    }
+  }
+  if (order.Core.FileRows != nullptr && order.Core.FileRows->Error != 0) {
+    throw Failure({}, 1);  // as the row that failed on one thread: the entry point tells why
+  }
+}
+
 // The worker's bookings into the log's own, where they stand for what the pass on one thread would have
 // booked. False, and nothing merged, where they do not.
 bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines_before) {
@@ -474,10 +513,15 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
   ChargeSpilledToOthers(order, piece, map);
   BookUnslotted(order, piece);
   Merge(result.Speeds, piece.Speeds);
+  MergeHours(result.Hours, piece.Hours);
+  MergeSpeedTexts(result.SpeedTexts, piece.SpeedTexts);
+  MergeFiles(order, piece, map);
   WriteRowsOf(order, piece);
   MergeNotes(result.Signs.Calls, piece.Notes, lines_before);
-  // The worker's assembler, as it stands after the piece, is the log's.
+  // The worker's assembler, as it stands after the piece, is the log's, and so are the files of the call
+  // it is in.
   TakeStateOf(order.Core.Assembler, piece.Core.Assembler, lines_before);
+  order.Core.Transfers = piece.Core.Transfers;
   return true;
 }
 
@@ -504,13 +548,20 @@ bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& pi
   core.Cache = CacheMeetingEveryText(order.Options->Layout);
   DatesNotedAlready noted;
   const auto book = [&core](const AssembledCall& call, std::uint64_t line) {
-    BookCall(core.Sink, call, line);
+    HandOnFiles(core, BookCall(core.Sink, call, line).Slot);
   };
-  FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
+  const auto feed = [&] {
+    if (order.Options->Files) {
+      FeedLines<true>(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
+    } else {
+      FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
+    }
+  };
+  feed();
   if (piece.Completed && (!BetweenCallsAlike(core.Assembler, piece.AtHead, lines_before) ||
                           !MergeBookings(order, piece, lines_before))) {
     lines.Last = lines_before + piece.Lines;
-    FeedLines(core, lines, order.Options->Period, order.ScratchPeriod, noted, book);
+    feed();
   }
   CloseTextFile(again);
   core.LineNumber = lines_before + piece.Lines;
@@ -706,7 +757,7 @@ unsigned PoolThreads(unsigned asked) {
 bool WorthPieces(const TextFile& log, const PassOptions& options) {
   return log.Fd >= 0 && log.OpenPosition == 0 && log.OpenSize >= kSmallestLogForPieces &&
          !log.StandardInput && PoolThreads(options.Threads) > 1 && !options.Found.Any() &&
-         !options.WholeMarkers && !options.Files && !options.Hours && !options.SpeedTexts;
+         !options.WholeMarkers;
 }
 
 PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,

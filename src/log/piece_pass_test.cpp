@@ -39,7 +39,13 @@ std::string Fixture() {
   add(L("14-03-95", "++ Phone Number : 555-0100"));
   add(L("14-03-95", "++ Comm Speed   : 2400-N81"));
   add(L("14-03-95", "Online"));
+  add(L("14-03-95", "Download Protocol : Zmodem"));  // files within a call
+  add(L("14-03-95", "++ File C:\\QM\\DL\\NEWS.ZIP"));
+  add(L("14-03-95", "++ Chars Per Second    : 1650"));
+  add(L("14-03-95", "++ Effective Percent   : 68.8"));
+  add(L("14-03-95", "++ File C:\\QM\\DL\\DOOR.ZIP"));
   add(L("14-03-95", "Elapsed Online 00:26:26"));
+  add(L("14-03-95", "++ File C:\\QM\\DL\\STRAY.ZIP"));  // between calls
   add(L("14-03-95", "Connected With  : OTHER BBS"), "\r");  // a CR alone
   add(L("14-03-95", "++ Comm Speed   : 9600-8-N-1\nstill the same line"));
   add(L("14-03-95", "Online Timer Started"), "\r\n\n");  // a LF that begins the next line
@@ -60,11 +66,18 @@ std::string Fixture() {
   add(L("16-03-95", "Online"));
   add(L("16-03-95", "Elapsed Online 00:07:00"));
   add(L("16-03-95", "Connected With  : SAMPLE BBS"));  // ends the session
+  add(L("16-03-95", "++ Comm Speed   : 14400-8-N-1"));
   add(L("16-03-95", "Online"));
+  add(L("16-03-95", "Upload File C:\\QM\\UP\\REPLY.REP"));
+  add(L("16-03-95", "++ Protocol : Xmodem"));
+  add(L("16-03-95", "++ Upload Cancelled."));
   add(L("16-03-95", "********** HOST STARTED **********"));  // within a call: a host-mode call
   add(L("16-03-95", "Elapsed Online 00:20:00"));
   add(L("31-02-95", "Connected With  : NO DAY BBS"));  // no real day, then a month above 12
   add(L("31-02-95", "Online"));
+  add(L("31-02-95", "Download File C:\\QM\\DL\\NODAY.ZIP"));
+  add(L("31-02-95", "++ Protocol : Xmodem CRC"));
+  add(L("31-02-95", "++ Chars Per Second    : 180"));
   add(L("05-14-95", "Elapsed Online 00:02:00"));
   add("10:15:02  17/03/95  Connected With  : UNDATED BBS");
   add(L("17-03-95", "Connected With  : SAMPLE BBS"));
@@ -116,7 +129,11 @@ const RatePlans& TestRates() {
 }
 
 std::vector<Options> OptionSets() {
-  std::vector<Options> sets(6);
+  std::vector<Options> sets(7);
+  sets[6].Name = "the files, the hours and every speed";
+  sets[6].Pass.Files = true;
+  sets[6].Pass.Hours = true;
+  sets[6].Pass.SpeedTexts = true;
   sets[0].Name = "plain";
   sets[1].Name = "host sessions";
   sets[1].Pass.HostSessions = true;

@@ -71,4 +71,25 @@ inline void AddSpeedText(SpeedTextTally& tally, std::string_view text) {
   tally.Speeds[tally.Count++].Calls = 1;
 }
 
+// The speeds of a later part of the log: each text where it stands, or in the next free place, in the order
+// the later part met them, as one pass over the whole log would have met them.
+inline void MergeSpeedTexts(SpeedTextTally& into, const SpeedTextTally& more) {
+  for (std::size_t i = 0; i < more.Count; ++i) {
+    const SpeedText& speed = more.Speeds[i];
+    std::size_t at = 0;
+    while (at < into.Count && !(into.Speeds[at].Text == speed.Text)) {
+      ++at;
+    }
+    if (at < into.Count) {
+      into.Speeds[at].Calls += speed.Calls;
+    } else if (into.Count < kSpeedTexts) {
+      into.Speeds[into.Count++] = speed;
+    } else {
+      into.FurtherCalls += speed.Calls;
+    }
+  }
+  into.FurtherCalls += more.FurtherCalls;
+  into.NoSpeedCalls += more.NoSpeedCalls;
+}
+
 }  // namespace foncal

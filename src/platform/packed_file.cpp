@@ -10,6 +10,7 @@
 #if FONCAL_UNPACKS
 #include <archive.h>
 #include <archive_entry.h>
+#include <dlfcn.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,6 +24,49 @@ namespace foncal {
 #if FONCAL_UNPACKS
 
 namespace {
+
+// libarchive, and zlib for the CRC-32 of a gzip file, are loaded when the first packed log is met, not
+// linked: they bring a dozen libraries more (libxml2 and ICU among them), which would cost every run
+// megabytes of memory and milliseconds of start-up for a log that is nearly never packed.
+#define FONCAL_PACKED_FUNCTIONS(X)                                                                           \
+  X(archive_read_new)                                                                                        \
+  X(archive_read_support_filter_gzip) X(archive_read_support_filter_bzip2) X(archive_read_support_filter_xz) \
+      X(archive_read_support_filter_lzma) X(archive_read_support_filter_zstd)                                \
+          X(archive_read_support_filter_compress) X(archive_read_support_format_zip)                         \
+              X(archive_read_support_format_lha) X(archive_read_support_format_tar)                          \
+                  X(archive_read_support_format_raw) X(archive_read_open) X(archive_read_free)               \
+                      X(archive_read_next_header) X(archive_error_string) X(archive_set_error)               \
+                          X(archive_filter_code) X(archive_format) X(archive_entry_pathname)                 \
+                              X(archive_entry_filetype) X(archive_read_data)
+
+struct PackedLibrary {
+  bool Loaded = false;
+#define FONCAL_MEMBER(name) decltype(&::name) name = nullptr;
+  FONCAL_PACKED_FUNCTIONS(FONCAL_MEMBER)
+#undef FONCAL_MEMBER
+  decltype(&::crc32) crc32 = nullptr;
+};
+
+const PackedLibrary& Lib() {
+  static const PackedLibrary library = [] {
+    PackedLibrary loaded;
+    void* archive = ::dlopen("libarchive.so.13", RTLD_NOW | RTLD_LOCAL);
+    void* zlib = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (archive == nullptr || zlib == nullptr) {
+      return loaded;
+    }
+    bool all = true;
+#define FONCAL_LOAD(name)                                                     \
+  loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(archive, #name)); \
+  all = all && loaded.name != nullptr;
+    FONCAL_PACKED_FUNCTIONS(FONCAL_LOAD)
+#undef FONCAL_LOAD
+    loaded.crc32 = reinterpret_cast<decltype(&::crc32)>(::dlsym(zlib, "crc32"));
+    loaded.Loaded = all && loaded.crc32 != nullptr;
+    return loaded;
+  }();
+  return library;
+}
 
 constexpr std::size_t kPackedChunk = 64 * 1024;
 constexpr std::string_view kLogMember = "QMODEM.LOG";
@@ -48,7 +92,7 @@ struct Unpacker {
   std::array<char, 8> Tail{};
   std::size_t TailBytes = 0;
   bool CheckGzip = false;
-  uLong Crc = crc32(0L, Z_NULL, 0);
+  uLong Crc = 0;  // the CRC-32 of no bytes
   std::uint64_t Unpacked = 0;
 };
 
@@ -56,7 +100,7 @@ namespace {
 
 Failure Damaged(const Unpacker& unpacker, const std::string& what) {
   Failure failure = FileCannotBeRead(unpacker.Source.Name, unpacker.Source.ErrorName);
-  const char* reason = unpacker.Archive != nullptr ? archive_error_string(unpacker.Archive) : nullptr;
+  const char* reason = unpacker.Archive != nullptr ? Lib().archive_error_string(unpacker.Archive) : nullptr;
   failure.Detail = unpacker.Source.ErrorName + ": " + what + " is damaged" +
                    (reason != nullptr ? std::string(": ") + reason : std::string());
   return failure;
@@ -115,7 +159,7 @@ la_ssize_t ReadPackedBytes(archive* packed, void* data, const void** buffer) {
               ? ReadBytesAt(unpacker.Source.Fd, unpacker.Chunk.get(), kPackedChunk, unpacker.Next)
               : ReadBytes(unpacker.Source.Fd, unpacker.Chunk.get(), kPackedChunk);
     if (got < 0) {
-      archive_set_error(packed, -1, "the file cannot be read");
+      Lib().archive_set_error(packed, -1, "the file cannot be read");
       return -1;
     }
     *buffer = unpacker.Chunk.get();
@@ -134,35 +178,35 @@ la_ssize_t ReadPackedBytes(archive* packed, void* data, const void** buffer) {
 // would run an outside program, no format a log's text could be taken for.
 void OpenPacked(Unpacker& unpacker) {
   assert(unpacker.Archive == nullptr);
-  unpacker.Archive = archive_read_new();
+  unpacker.Archive = Lib().archive_read_new();
   if (unpacker.Archive == nullptr) {
     throw Damaged(unpacker, "the packed file");  // no memory: as unreadable as a damaged one
   }
-  archive_read_support_filter_gzip(unpacker.Archive);
-  archive_read_support_filter_bzip2(unpacker.Archive);
-  archive_read_support_filter_xz(unpacker.Archive);
-  archive_read_support_filter_lzma(unpacker.Archive);
-  archive_read_support_filter_zstd(unpacker.Archive);
-  archive_read_support_filter_compress(unpacker.Archive);
-  archive_read_support_format_zip(unpacker.Archive);
-  archive_read_support_format_lha(unpacker.Archive);
-  archive_read_support_format_tar(unpacker.Archive);
-  archive_read_support_format_raw(unpacker.Archive);  // a single file, compressed
-  if (archive_read_open(unpacker.Archive, &unpacker, nullptr, ReadPackedBytes, nullptr) != ARCHIVE_OK) {
+  Lib().archive_read_support_filter_gzip(unpacker.Archive);
+  Lib().archive_read_support_filter_bzip2(unpacker.Archive);
+  Lib().archive_read_support_filter_xz(unpacker.Archive);
+  Lib().archive_read_support_filter_lzma(unpacker.Archive);
+  Lib().archive_read_support_filter_zstd(unpacker.Archive);
+  Lib().archive_read_support_filter_compress(unpacker.Archive);
+  Lib().archive_read_support_format_zip(unpacker.Archive);
+  Lib().archive_read_support_format_lha(unpacker.Archive);
+  Lib().archive_read_support_format_tar(unpacker.Archive);
+  Lib().archive_read_support_format_raw(unpacker.Archive);  // a single file, compressed
+  if (Lib().archive_read_open(unpacker.Archive, &unpacker, nullptr, ReadPackedBytes, nullptr) != ARCHIVE_OK) {
     throw Damaged(unpacker, PackedByItsSignature(unpacker));
   }
 }
 
 void ClosePacked(Unpacker& unpacker) {
   if (unpacker.Archive != nullptr) {
-    archive_read_free(unpacker.Archive);
+    Lib().archive_read_free(unpacker.Archive);
     unpacker.Archive = nullptr;
   }
 }
 
 // The next member's header; false after the last one.
 bool NextMember(Unpacker& unpacker, archive_entry*& entry, const std::string& what) {
-  const int status = archive_read_next_header(unpacker.Archive, &entry);
+  const int status = Lib().archive_read_next_header(unpacker.Archive, &entry);
   if (status == ARCHIVE_EOF) {
     return false;
   }
@@ -174,7 +218,7 @@ bool NextMember(Unpacker& unpacker, archive_entry*& entry, const std::string& wh
 
 // The compression of the packed bytes, by the name of its program; empty for none.
 std::string CompressionOf(archive* packed) {
-  switch (archive_filter_code(packed, 0)) {
+  switch (Lib().archive_filter_code(packed, 0)) {
     case ARCHIVE_FILTER_GZIP:
       return "gzip";
     case ARCHIVE_FILTER_BZIP2:
@@ -194,7 +238,7 @@ std::string CompressionOf(archive* packed) {
 
 // An archive as the messages name it: "a zip archive", "a tar archive, compressed with xz,".
 std::string ArchiveName(archive* packed, const std::string& compression) {
-  const int format = archive_format(packed) & ARCHIVE_FORMAT_BASE_MASK;
+  const int format = Lib().archive_format(packed) & ARCHIVE_FORMAT_BASE_MASK;
   const std::string name = format == ARCHIVE_FORMAT_ZIP   ? "a zip archive"
                            : format == ARCHIVE_FORMAT_LHA ? "an LHA archive"
                            : format == ARCHIVE_FORMAT_TAR ? "a tar archive"
@@ -203,7 +247,7 @@ std::string ArchiveName(archive* packed, const std::string& compression) {
 }
 
 std::string MemberPath(archive_entry* entry) {
-  const char* path = archive_entry_pathname(entry);
+  const char* path = Lib().archive_entry_pathname(entry);
   return path != nullptr ? std::string(path) : std::string();
 }
 
@@ -274,7 +318,11 @@ void UnpackerDeleter::operator()(Unpacker* unpacker) const {
 }
 
 bool CanUnpack() {
-  return true;
+  return Lib().Loaded;
+}
+
+std::string WhyNoUnpacking() {
+  return "libarchive.so.13 (Debian: libarchive13), which reads it, could not be loaded";
 }
 
 UnpackerHandle StartUnpacking(PackedSource source) {
@@ -285,9 +333,9 @@ UnpackerHandle StartUnpacking(PackedSource source) {
   OpenPacked(*unpacker);
   archive_entry* entry = nullptr;
   // The first header read tells the compression and the format.
-  const int first = archive_read_next_header(unpacker->Archive, &entry);
+  const int first = Lib().archive_read_next_header(unpacker->Archive, &entry);
   const std::string filter = CompressionOf(unpacker->Archive);
-  const bool single = archive_format(unpacker->Archive) == ARCHIVE_FORMAT_RAW;
+  const bool single = Lib().archive_format(unpacker->Archive) == ARCHIVE_FORMAT_RAW;
   if ((first != ARCHIVE_OK && first != ARCHIVE_EOF) || (single && filter.empty())) {
     // Not even its compression could be read: cut short right after its signature, or worse.
     throw Damaged(*unpacker, PackedByItsSignature(*unpacker));
@@ -304,7 +352,7 @@ UnpackerHandle StartUnpacking(PackedSource source) {
   const std::string archive_name = ArchiveName(unpacker->Archive, filter);
   std::vector<std::string> members;
   for (bool more = first == ARCHIVE_OK; more; more = NextMember(*unpacker, entry, archive_name)) {
-    if (archive_entry_filetype(entry) == AE_IFREG) {
+    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
       members.push_back(MemberPath(entry));
     }
   }
@@ -320,7 +368,7 @@ UnpackerHandle StartUnpacking(PackedSource source) {
     if (!NextMember(*unpacker, entry, archive_name)) {
       throw Damaged(*unpacker, archive_name);  // read twice, it changed
     }
-    if (archive_entry_filetype(entry) == AE_IFREG && file++ == chosen) {
+    if (Lib().archive_entry_filetype(entry) == AE_IFREG && file++ == chosen) {
       break;
     }
   }
@@ -329,12 +377,12 @@ UnpackerHandle StartUnpacking(PackedSource source) {
 }
 
 std::size_t ReadUnpacked(Unpacker& unpacker, char* into, std::size_t size) {
-  const la_ssize_t got = archive_read_data(unpacker.Archive, into, size);
+  const la_ssize_t got = Lib().archive_read_data(unpacker.Archive, into, size);
   if (got < 0) {
     throw Damaged(unpacker, WhatWasUnpacked(unpacker));
   }
   if (unpacker.CheckGzip && got > 0) {
-    unpacker.Crc = crc32(unpacker.Crc, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got));
+    unpacker.Crc = Lib().crc32(unpacker.Crc, reinterpret_cast<const Bytef*>(into), static_cast<uInt>(got));
     unpacker.Unpacked += static_cast<std::uint64_t>(got);
   }
   // At the end of one gzip member, its CRC-32 checked where its size shows it the whole text; gzip files
@@ -343,7 +391,7 @@ std::size_t ReadUnpacked(Unpacker& unpacker, char* into, std::size_t size) {
       LittleWord(unpacker.Tail.data() + 4) == static_cast<std::uint32_t>(unpacker.Unpacked) &&
       LittleWord(unpacker.Tail.data()) != static_cast<std::uint32_t>(unpacker.Crc)) {
     unpacker.CheckGzip = false;
-    archive_set_error(unpacker.Archive, -1, "its text does not match its CRC-32");
+    Lib().archive_set_error(unpacker.Archive, -1, "its text does not match its CRC-32");
     throw Damaged(unpacker, WhatWasUnpacked(unpacker));
   }
   return static_cast<std::size_t>(got);
@@ -365,6 +413,10 @@ bool CanUnpack() {
   return false;
 }
 
+std::string WhyNoUnpacking() {
+  return "this program reads no packed log on Windows";
+}
+
 UnpackerHandle StartUnpacking(PackedSource /*source*/) {
   return nullptr;
 }
@@ -381,7 +433,7 @@ std::string WhatWasUnpacked(const Unpacker& /*unpacker*/) {
 
 bool LooksPacked(std::string_view first_bytes) {
   const FileKind kind = KindOfFile(first_bytes);
-  return CanUnpack() && kind != FileKind::Text && kind != FileKind::Binary;
+  return kind != FileKind::Text && kind != FileKind::Binary && CanUnpack();  // the library loaded only then
 }
 
 }  // namespace foncal

@@ -26,8 +26,10 @@
 
 namespace foncal {
 
-// Whether this build unpacks compressed logs and archives.
+// Whether this build unpacks compressed logs and archives: the Windows program does not, nor one whose
+// system lacks libarchive (loaded when the first packed file is met); and why not, for the notes.
 bool CanUnpack();
+std::string WhyNoUnpacking();
 
 // Whether the first bytes are those of a packed file this build unpacks.
 bool LooksPacked(std::string_view first_bytes);
