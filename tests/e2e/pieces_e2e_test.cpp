@@ -42,6 +42,27 @@ TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
   }
 }
 
+// A log whose table fills (260 names) and that a Ctrl-Z ends halfway, with calls after it: the pool counts
+// none of those, as the pass on one thread does not, whether the workers took the full table or not.
+TEST(Pieces, AFullTableAndACtrlZ) {
+  TempDir dir;
+  std::string log;
+  for (int i = 0; log.size() < (10u << 20); ++i) {
+    log += LogCall("BBS " + std::to_string(i % 260), "2400-N81", "00:01:00");
+  }
+  log += "\x1A";
+  for (int i = 0; log.size() < (20u << 20); ++i) {
+    log += LogCall("AFTER " + std::to_string(i % 300), "9600-N81", "00:02:00");
+  }
+  dir.Write("QMODEM.LOG", log);
+  const Result one = RunIn(dir.Path, {"/P", "--threads=1"});
+  const Result many = RunIn(dir.Path, {"/P", "--threads=4"});
+  ASSERT_EQ(one.ExitCode, 0);
+  EXPECT_EQ(one.Out.find("AFTER"), std::string::npos);
+  EXPECT_EQ(many.Out, one.Out);
+  EXPECT_EQ(many.Err, one.Err);
+}
+
 TEST(Pieces, AThreadCountThatIsNoneIsAnInvalidOption) {
   TempDir dir;
   dir.Write("QMODEM.LOG", kOneCall);
