@@ -63,6 +63,24 @@ TEST(Pieces, AFullTableAndACtrlZ) {
   EXPECT_EQ(many.Err, one.Err);
 }
 
+// A date of month 13 (13-13-95) is no day above 12 that tells the day from the month: worked in pieces as in
+// turn, the log of months above 12 still looks month first.
+TEST(Pieces, AMonthOf13TellsNothing) {
+  TempDir dir;
+  const std::string block =
+      LogCall("X", "2400-N81", "00:26:26", "05-14-95") + LogLine("++ Comm Speed   : 2400", "13-13-95");
+  std::string log;
+  while (log.size() < (20u << 20)) {
+    log += block;
+  }
+  dir.Write("QMODEM.LOG", log);
+  const std::string note =
+      "foncal: note: the dates of the log have a month above 12 and no day above 12, so "
+      "they look month first: try --date-format=mm-dd-yy, or --auto\n";
+  EXPECT_EQ(RunIn(dir.Path, {"/P", "--threads=1"}).Err, note);
+  EXPECT_EQ(RunIn(dir.Path, {"/P", "--threads=4"}).Err, note);
+}
+
 TEST(Pieces, AThreadCountThatIsNoneIsAnInvalidOption) {
   TempDir dir;
   dir.Write("QMODEM.LOG", kOneCall);
