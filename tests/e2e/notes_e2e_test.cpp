@@ -305,6 +305,20 @@ TEST(Notes, PicturesThatStopFittingPartway) {
                 ": AFTER BBS\", which --time-format=hh:mm would read; --auto follows such a change\n"}});
 }
 
+// Past the first line that no longer reads as dated, three more new date texts that do not are most lines.
+TEST(Notes, MostLinesNoLongerDatedFromTheFourthText) {
+  TempDir dir;
+  std::string log = LogCall("X", "2400-N81", "00:26:26");
+  for (int month = 1; month <= 4; ++month) {  // the text a date picture of eight characters reads differs
+    const std::string date = "1995-0" + std::to_string(month) + "-14";
+    log += "10:50:00  " + date + "  Connected With  : Y\r\n10:51:00  " + date + "  Online\r\n";
+    dir.Write(std::to_string(month) + ".log", log);
+  }
+  const std::string from = "foncal: note: from line 6 on, ";
+  EXPECT_EQ(RunIn(dir.Path, {"3.log", "/P"}).Err.substr(0, from.size() + 6), from + "lines ");
+  EXPECT_EQ(RunIn(dir.Path, {"4.log", "/P"}).Err.substr(0, from.size() + 11), from + "most lines ");
+}
+
 // /F and /U read day first whatever the log: where the log writes the month first and the day could be a
 // month, standard error says which day was read and the ISO option for the other.
 TEST(Notes, ABoundReadDayFirstInALogOfMonthFirst) {
