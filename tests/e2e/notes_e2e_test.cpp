@@ -305,6 +305,21 @@ TEST(Notes, PicturesThatStopFittingPartway) {
                 ": AFTER BBS\", which --time-format=hh:mm would read; --auto follows such a change\n"}});
 }
 
+// Dates that are no day under the picture: the picture with its fields in another order that reads them is
+// named, where there is one; a picture of four letter runs (dD-mm-yy) has no such order.
+TEST(Notes, ThePictureThatReadsTheDatesAsDays) {
+  TempDir dir;
+  dir.Write("QMODEM.LOG", LogCall("X", "2400-N81", "00:26:26", "95-03-14") +
+                              LogCall("X", "2400-N81", "00:26:26", "95-03-15"));
+  const std::string start = "foncal: note: 2 of the 2 dates of the log read with the picture ";
+  const std::string middle = " are no real day (a month above 12, a day past the month's last, or day 0): ";
+  ExpectNotes(dir,
+              {{"a picture's fields", {"/P"}, start + "dd-mm-yy" + middle + "try --date-format=yy-mm-dd\n"},
+               {"four runs",
+                {"/P", "--date-format=dD-mm-yy"},
+                start + "dD-mm-yy" + middle + "the log's date picture is another one\n"}});
+}
+
 // Past the first line that no longer reads as dated, three more new date texts that do not are most lines.
 TEST(Notes, MostLinesNoLongerDatedFromTheFourthText) {
   TempDir dir;
