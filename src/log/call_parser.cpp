@@ -100,10 +100,15 @@ PassResult ParseLogs(const std::vector<LogName>& logs, const TariffState& tariff
   PassResult result;
   PassWork work = StartWork(tariffs, options, call_rows, result);
   for (const LogName& name : logs) {
-    // One file open at a time, closed (and its reader thread joined) before the next opens.
+    // One file open at a time, closed (and its reader thread joined) before the next opens. A large one is
+    // worked in pieces, the pass going on from where the files before it left it.
     TextFile log;
     OpenLogFile(log, name);
-    ReadFile(log, options, work, result);
+    if (WorthPieces(log, options)) {
+      WorkFileInPieces(log, tariffs, options, call_rows, work.Core, result);
+    } else {
+      ReadFile(log, options, work, result);
+    }
   }
   FinishPass(work.Core, result);
   return result;

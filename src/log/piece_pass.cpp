@@ -760,26 +760,26 @@ bool WorthPieces(const TextFile& log, const PassOptions& options) {
          !options.WholeMarkers;
 }
 
-PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,
-                       Output* call_rows, const PiecePlan& plan) {
+void WorkPieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,
+                Output* call_rows, const PiecePlan& plan, PassCore& core, PassResult& result) {
   // How its lines end, from its first bytes, as the reading on one thread tells it.
   PieceSource source = log;
   std::string first(static_cast<std::size_t>(std::min<std::int64_t>(source.Size, kLineEndsLook)), '\0');
   first.resize(ReadLogBytes(source, first.data(), first.size(), 0));
   source.LineFeedEnds = ShowLineFeedEnds(first);
-  PassResult result;
+  const std::uint64_t lines_before = core.LineNumber;
   LogOrderStage order;
   order.Options = &options;
   order.Result = &result;
   order.Rows = call_rows;
-  order.Core = StartPass(tariffs, options, call_rows, result);
-  order.Replay = DateCacheFor(options.Layout);
+  order.Core = std::move(core);
+  order.Replay = DateCacheFor(options.Layout);  // each file's dates looked at afresh, as in turn
   if (IsStandardLayout(options.Layout)) {
     RunPieces<true>(source, tariffs, options, call_rows, plan, order);
   } else {
     RunPieces<false>(source, tariffs, options, call_rows, plan, order);
   }
-  FinishPass(order.Core, result);
+  core = std::move(order.Core);
   // What the reading of the file showed, as the reader on one thread tells it; its first bytes read once
   // more, for no piece's lines hold the line feeds between them.
   const std::string first_bytes = first.substr(0, std::min(first.size(), kHeadSize));
@@ -788,26 +788,53 @@ PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const
       FactsOfReading(source.ErrorName, order.CtrlZAt, BytesAfterCtrlZ(order.CtrlZAt, source.Size),
                      order.SawLineFeed && !order.SawCarriageReturn, source.LineFeedEnds, first_bytes);
   facts.GrewBy = source.Fd >= 0 ? GrowthSince(source.Fd, 0, source.Size) : 0;
-  NoteFileRead(result, std::move(facts), 1, order.Core.LineNumber);
+  NoteFileRead(result, std::move(facts), lines_before + 1, core.LineNumber - lines_before);
+}
+
+PassResult ParsePieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,
+                       Output* call_rows, const PiecePlan& plan) {
+  PassResult result;
+  PassCore core = StartPass(tariffs, options, call_rows, result);
+  WorkPieces(log, tariffs, options, call_rows, plan, core, result);
+  FinishPass(core, result);
   return result;
 }
 
-PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
-                             Output* call_rows) {
+namespace {
+
+PiecePlan PlanOfFile(std::int64_t size, const PassOptions& options) {
+  PiecePlan plan;
+  plan.Threads = options.Threads;
+  // Pieces of 2 MiB, or smaller in a log of less than a few dozen of them for each thread, so that the
+  // threads end together: no smaller than 256 KiB, where the seams would cost more than they share.
+  const auto share = static_cast<std::size_t>(size) / (8 * std::size_t{PoolThreads(plan.Threads)});
+  plan.PieceSize =
+      std::clamp<std::size_t>(std::bit_floor(std::max<std::size_t>(share, 1)), 256 * 1024, kPieceSize);
+  return plan;
+}
+
+PieceSource SourceOfFile(TextFile& log) {
   log.Ahead.reset();
   PieceSource source;
   source.Fd = log.Fd;
   source.Size = log.OpenSize;
   source.Name = log.Name;
   source.ErrorName = log.ErrorName;
-  PiecePlan plan;
-  plan.Threads = options.Threads;
-  // Pieces of 2 MiB, or smaller in a log of less than a few dozen of them for each thread, so that the
-  // threads end together: no smaller than 256 KiB, where the seams would cost more than they share.
-  const auto share = static_cast<std::size_t>(source.Size) / (8 * std::size_t{PoolThreads(plan.Threads)});
-  plan.PieceSize =
-      std::clamp<std::size_t>(std::bit_floor(std::max<std::size_t>(share, 1)), 256 * 1024, kPieceSize);
-  return ParsePieces(source, tariffs, options, call_rows, plan);
+  return source;
+}
+
+}  // namespace
+
+PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
+                             Output* call_rows) {
+  const PieceSource source = SourceOfFile(log);
+  return ParsePieces(source, tariffs, options, call_rows, PlanOfFile(source.Size, options));
+}
+
+void WorkFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
+                      Output* call_rows, PassCore& core, PassResult& result) {
+  const PieceSource source = SourceOfFile(log);
+  WorkPieces(source, tariffs, options, call_rows, PlanOfFile(source.Size, options), core, result);
 }
 
 }  // namespace foncal

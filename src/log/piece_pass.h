@@ -74,6 +74,14 @@ bool WorthPieces(const TextFile& log, const PassOptions& options);
 PassResult ParsePieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                        Output* call_rows, const PiecePlan& plan);
 
+// The file's lines worked in pieces within a pass that goes on over other files (--join): `core` where the
+// files before it left the pass, and where this one leaves it; what its reading showed noted into `result`.
+void WorkPieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
+                Output* call_rows, const PiecePlan& plan, PassCore& core, PassResult& result);
+// The same over an open file that WorthPieces chose; its reader thread is stopped first.
+void WorkFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
+                      Output* call_rows, PassCore& core, PassResult& result);
+
 // The same over an open file that WorthPieces chose; its reader thread is stopped first.
 PassResult ParseFileInPieces(TextFile& log, const TariffState& tariffs, const PassOptions& options,
                              Output* call_rows);

@@ -81,6 +81,34 @@ TEST(Pieces, AMonthOf13TellsNothing) {
   EXPECT_EQ(RunIn(dir.Path, {"/P", "--threads=4"}).Err, note);
 }
 
+// --join works each large file in pieces, the pass going on from file to file: a call that starts in one
+// file and ends in the next, a small file between, and each file's Ctrl-Z ending it alone.
+TEST(Pieces, JoinedLogsInPieces) {
+  TempDir dir;
+  dir.Write("FCTAXES", "SAMPLE BBS,0.12,3\r\nNIGHT OWL BBS,0.48,1,2\r\n");
+  std::string log;
+  for (int i = 0; log.size() < (17u << 20); ++i) {
+    log += LogCall(i % 3 == 0 ? "SAMPLE BBS" : "BBS " + std::to_string(i % 11), "2400-N81", "00:01:00");
+  }
+  dir.Write("1.log", log + LogLine("Connected With  : NIGHT OWL BBS") + LogLine("Online"));
+  dir.Write("2.log", kOneCall + "\x1A" + kOneCall);
+  dir.Write("3.log", LogLine("Elapsed Online 00:09:00", "15-03-95") + log + "\x1A" + log.substr(0, 1000));
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--join", "1.log", "3.log", "2.log"},
+        {"--join", "--calls", "1.log", "2.log", "3.log"},
+        {"--join", "--json", "3.log", "1.log"}}) {
+    std::vector<std::string> one_thread = options;
+    one_thread.push_back("--threads=1");
+    std::vector<std::string> pool = options;
+    pool.push_back("--threads=4");
+    const Result one = RunIn(dir.Path, one_thread);
+    const Result many = RunIn(dir.Path, pool);
+    ASSERT_EQ(one.ExitCode, 0) << one.Err;
+    EXPECT_TRUE(many.Out == one.Out) << options[1];  // megabytes of rows, not printed
+    EXPECT_EQ(many.Err, one.Err);
+  }
+}
+
 TEST(Pieces, AThreadCountThatIsNoneIsAnInvalidOption) {
   TempDir dir;
   dir.Write("QMODEM.LOG", kOneCall);
