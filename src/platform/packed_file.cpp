@@ -28,16 +28,30 @@ namespace {
 // libarchive, and zlib for the CRC-32 of a gzip file, are loaded when the first packed log is met, not
 // linked: they bring a dozen libraries more (libxml2 and ICU among them), which would cost every run
 // megabytes of memory and milliseconds of start-up for a log that is nearly never packed.
-#define FONCAL_PACKED_FUNCTIONS(X)                                                                           \
-  X(archive_read_new)                                                                                        \
-  X(archive_read_support_filter_gzip) X(archive_read_support_filter_bzip2) X(archive_read_support_filter_xz) \
-      X(archive_read_support_filter_lzma) X(archive_read_support_filter_zstd)                                \
-          X(archive_read_support_filter_compress) X(archive_read_support_format_zip)                         \
-              X(archive_read_support_format_lha) X(archive_read_support_format_tar)                          \
-                  X(archive_read_support_format_raw) X(archive_read_open) X(archive_read_free)               \
-                      X(archive_read_next_header) X(archive_error_string) X(archive_set_error)               \
-                          X(archive_filter_code) X(archive_format) X(archive_entry_pathname)                 \
-                              X(archive_entry_filetype) X(archive_read_data)
+// clang-format off
+#define FONCAL_PACKED_FUNCTIONS(X) \
+  X(archive_read_new) \
+  X(archive_read_support_filter_gzip) \
+  X(archive_read_support_filter_bzip2) \
+  X(archive_read_support_filter_xz) \
+  X(archive_read_support_filter_lzma) \
+  X(archive_read_support_filter_zstd) \
+  X(archive_read_support_filter_compress) \
+  X(archive_read_support_format_zip) \
+  X(archive_read_support_format_lha) \
+  X(archive_read_support_format_tar) \
+  X(archive_read_support_format_raw) \
+  X(archive_read_open) \
+  X(archive_read_free) \
+  X(archive_read_next_header) \
+  X(archive_error_string) \
+  X(archive_set_error) \
+  X(archive_filter_code) \
+  X(archive_format) \
+  X(archive_entry_pathname) \
+  X(archive_entry_filetype) \
+  X(archive_read_data)
+// clang-format on
 
 struct PackedLibrary {
   bool Loaded = false;
