@@ -56,10 +56,7 @@ void SeeTransferLine(PassCore& core, std::string_view line) {
   TakeTransferLine(core.Transfers, transfer);
 }
 
-void HandOnFiles(PassCore& core, std::uint8_t slot) {
-  if (core.Files == nullptr) {
-    return;
-  }
+void HandOnFilesOfCall(PassCore& core, std::uint8_t slot) {
   const std::string_view bbs = core.Sink.Bbs->BbsTable[slot].Name.View();
   EndCallTransfers(core.Transfers, [&](const FileTransfer& file) {
     CountFile(*core.Files, file, slot);

@@ -143,8 +143,14 @@ struct PlainLines {
 // A line of no call marker while a call is online, with PassOptions::Files: a transfer line is taken.
 void SeeTransferLine(PassCore& core, std::string_view line);
 
-// A call was booked to `slot`: its files are handed on, as rows or kept, and counted.
-void HandOnFiles(PassCore& core, std::uint8_t slot);
+// A call was booked to `slot`: its files are handed on, as rows or kept, and counted; nothing without
+// PassOptions::Files, a look inline.
+void HandOnFilesOfCall(PassCore& core, std::uint8_t slot);
+inline void HandOnFiles(PassCore& core, std::uint8_t slot) {
+  if (core.Files != nullptr) [[unlikely]] {
+    HandOnFilesOfCall(core, slot);
+  }
+}
 
 // The loop of every pass: read a line, place it (the layout it is read by), filter it by the period, noting
 // its date into `date_notes`, classify it, feed it, and hand a completed call to `on_call` with the number of
