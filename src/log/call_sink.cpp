@@ -65,16 +65,6 @@ CallBooking BookChosen(CallSink& sink, const CallRecord& call, MonthKey month, s
   return BookByChoice(sink, call, month, moment_ms, choice, row_plan);
 }
 
-void CountCall(CallSink& sink, const AssembledCall& call) {
-  sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
-  if (sink.Hours != nullptr) [[unlikely]] {
-    AddCallHours(*sink.Hours, call.Facts.MomentKnown, call.Facts.MomentMs, call.Call.Seconds);
-  }
-  if (sink.SpeedTexts != nullptr) [[unlikely]] {
-    AddSpeedText(*sink.SpeedTexts, call.Facts.SpeedText.View());
-  }
-}
-
 CallBooking BookCall(CallSink& sink, const AssembledCall& call, std::uint64_t line_number) {
   CountCall(sink, call);
   // Its month only counts with --monthly.

@@ -28,8 +28,17 @@ struct CallSink {
   SpeedTextTally* SpeedTexts = nullptr;  // every speed by its text, or none
 };
 
-// Counts the call where its slot does not matter: its speed, its hours and its speed's text.
-void CountCall(CallSink& sink, const AssembledCall& call);
+// Counts the call where its slot does not matter: its speed, its hours and its speed's text. Inline, for
+// every booked call takes it.
+[[gnu::always_inline]] inline void CountCall(CallSink& sink, const AssembledCall& call) {
+  sink.Speeds->SpeedCounts[call.SpeedIndex] += 1;
+  if (sink.Hours != nullptr) [[unlikely]] {
+    AddCallHours(*sink.Hours, call.Facts.MomentKnown, call.Facts.MomentMs, call.Call.Seconds);
+  }
+  if (sink.SpeedTexts != nullptr) [[unlikely]] {
+    AddSpeedText(*sink.SpeedTexts, call.Facts.SpeedText.View());
+  }
+}
 
 // Counts and books the call that line `line_number` completed, charged by its rate plan where it has one
 // (and noting why not, where a plan would), and writes its row where the sink lists the calls.

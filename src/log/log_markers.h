@@ -70,7 +70,8 @@ constexpr std::uint64_t kSixCharacters = 0xFFFFFFFFFFFFu;
 //
 // It runs for every line of the log, so the first eight characters from the text column are taken as one
 // word and compared with the markers' first words; only a line that matches one is compared to its end.
-inline Marker MarkerOf(std::string_view line, std::size_t text_column = marker_texts::kMarkerColumn) {
+[[gnu::always_inline]] inline Marker MarkerOf(std::string_view line,
+                                              std::size_t text_column = marker_texts::kMarkerColumn) {
   using namespace marker_texts;
   if (line.size() < text_column - 1 + sizeof kOnline - 1) {
     return Marker::None;
