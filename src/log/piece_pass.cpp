@@ -756,8 +756,8 @@ unsigned PoolThreads(unsigned asked) {
 
 bool WorthPieces(const TextFile& log, const PassOptions& options) {
   return log.Fd >= 0 && log.OpenPosition == 0 && log.OpenSize >= kSmallestLogForPieces &&
-         !log.StandardInput && PoolThreads(options.Threads) > 1 && !options.Found.Any() &&
-         !options.WholeMarkers;
+         log.LineEndInFirstBytes && !log.StandardInput && PoolThreads(options.Threads) > 1 &&
+         !options.Found.Any() && !options.WholeMarkers;
 }
 
 void WorkPieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,

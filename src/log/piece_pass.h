@@ -67,7 +67,8 @@ constexpr unsigned kMostThreads = 16;
 unsigned PoolThreads(unsigned asked);
 
 // Whether the pass over this log is worked in pieces: a regular file named on the command line, large
-// enough, with more than one thread, the pictures given (not read off the lines).
+// enough, with a line end in its first 64 KiB, with more than one thread, the pictures given (not read off
+// the lines).
 bool WorthPieces(const TextFile& log, const PassOptions& options);
 
 // The pass over the log in pieces; the same result, rows and failures as ParseLog's.

@@ -45,7 +45,7 @@ std::string Fixture() {
   add(L("14-03-95", "++ Effective Percent   : 68.8"));
   add(L("14-03-95", "++ File C:\\QM\\DL\\DOOR.ZIP"));
   add(L("14-03-95", "Elapsed Online 00:26:26"));
-  add(L("14-03-95", "++ File C:\\QM\\DL\\STRAY.ZIP"));  // between calls
+  add(L("14-03-95", "++ File C:\\QM\\DL\\STRAY.ZIP"));      // between calls
   add(L("14-03-95", "Connected With  : OTHER BBS"), "\r");  // a CR alone
   add(L("14-03-95", "++ Comm Speed   : 9600-8-N-1\nstill the same line"));
   add(L("14-03-95", "Online Timer Started"), "\r\n\n");  // a LF that begins the next line
@@ -237,6 +237,26 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
 
 // A file that is shorter than it was when it was opened fails as one that cannot be read, whichever piece
 // meets its end, and every thread is joined before the failure leaves.
+// A large file whose first 64 KiB hold no line end (NULs, a sparse file) is no log worth the pool: each of
+// its pieces would look for the line end it lacks. A log is.
+TEST(WorthPieces, ALargeFileWithALineEndInItsFirstBytes) {
+  if (PoolThreads(0) < 2) {
+    GTEST_SKIP() << "one processor: no pool";
+  }
+  const testing_support::TempDir dir;
+  std::string log;
+  while (log.size() < static_cast<std::size_t>(kSmallestLogForPieces)) {
+    log += "10:15:02  14-03-95  Online\r\n";
+  }
+  dir.Write("log", log);
+  dir.Write("nuls", std::string(log.size(), '\0'));
+  for (const auto& [name, worth] : {std::pair<std::string, bool>{"log", true}, {"nuls", false}}) {
+    TextFile file;
+    ASSERT_TRUE(OpenTextFile(file, dir.File(name), name));
+    EXPECT_EQ(WorthPieces(file, PassOptions{}), worth) << name;
+  }
+}
+
 TEST(ParsePieces, AFileThatShrankCannotBeRead) {
   testing_support::TempDir dir;
   const std::string log = Fixture();

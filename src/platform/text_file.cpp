@@ -36,6 +36,7 @@ void StartReading(TextFile& file, const std::string& name, std::size_t block_siz
   file.SawLineFeed = false;
   file.Ends = {};
   file.EndsKnown = false;
+  file.LineEndInFirstBytes = false;
   file.SourceRead = 0;
   file.CtrlZAt = -1;
   file.MoreAfterCtrlZ = false;
@@ -321,6 +322,7 @@ void LookAtLineEnds(TextFile& file, const std::string& first) {
   }
   file.Ends.LineFeedEnds = ShowLineFeedEnds(first);
   file.EndsKnown = true;
+  file.LineEndInFirstBytes = first.find_first_of("\r\n") != std::string::npos;
 }
 
 // A log that its first bytes show packed is read in turn through the unpacker, in blocks of the usual size,

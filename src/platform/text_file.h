@@ -104,6 +104,9 @@ struct TextFile {
   // pipe or a device, whose first block holds 64 KiB unless the file is shorter).
   LineEnds Ends;
   bool EndsKnown = false;
+  // A regular file's first 64 KiB hold a line end: a file without one (NULs, a sparse file, one line of
+  // megabytes) is no log to be worked in pieces, whose seams each look for the line end it lacks.
+  bool LineEndInFirstBytes = false;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
