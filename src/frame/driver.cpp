@@ -1,6 +1,5 @@
 #include "frame/driver.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -20,6 +19,7 @@
 #include "report/cost_table.h"
 #include "report/data_output.h"
 #include "report/html_page.h"
+#include "text/data_fields.h"
 #include "text/file_kind.h"
 #include "text/strings.h"
 
@@ -233,11 +233,7 @@ void TellBoundsReadDayFirst(Output& errors, const RunSettings& settings, const P
   if (!month_first) {
     return;
   }
-  const auto iso = [](unsigned year, unsigned month, unsigned day) {
-    char text[11];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", year % 10000, month % 100, day % 100);
-    return std::string(text);
-  };
+
   const struct {
     const std::string& Typed;
     PackedDate Date;
@@ -249,11 +245,11 @@ void TellBoundsReadDayFirst(Output& errors, const RunSettings& settings, const P
     if (bound.Typed.empty() || bound.Date == 0 || date.Day > 12 || date.Day == date.Month) {
       continue;
     }
+    const std::string other = IsoDateText(PackDate(date.Month, date.Day, date.Year));  // the other way round
     WriteDiagnostic(errors, "note: " + bound.Typed + " is read day first, as " + bound.Typed.substr(0, 2) +
-                                " reads every date: " + iso(date.Year, date.Month, date.Day) +
-                                "; the log writes the month first: for " +
-                                iso(date.Year, date.Day, date.Month) + " write " + bound.Iso + "=" +
-                                iso(date.Year, date.Day, date.Month));
+                                " reads every date: " + IsoDateText(bound.Date) +
+                                "; the log writes the month first: for " + other + " write " + bound.Iso +
+                                "=" + other);
   }
 }
 

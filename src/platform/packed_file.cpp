@@ -6,6 +6,7 @@
 
 #include "platform/failure.h"
 #include "text/file_kind.h"
+#include "text/strings.h"
 
 #if FONCAL_UNPACKS
 #include <archive.h>
@@ -271,19 +272,6 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool SameNameAnyCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string MemberList(const std::vector<std::string>& members) {
   std::string list;
   for (std::size_t i = 0; i < members.size() && i < kMembersNamed; ++i) {
@@ -302,8 +290,8 @@ std::size_t ChooseMember(const Unpacker& unpacker, const std::vector<std::string
   const std::string& asked = unpacker.Source.Member;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const bool chosen =
-        asked.empty() ? SameNameAnyCase(BaseName(members[i]), kLogMember)
-                      : SameNameAnyCase(members[i], asked) || SameNameAnyCase(BaseName(members[i]), asked);
+        asked.empty() ? SameIgnoringCase(BaseName(members[i]), kLogMember)
+                      : SameIgnoringCase(members[i], asked) || SameIgnoringCase(BaseName(members[i]), asked);
     if (chosen) {
       return i;
     }

@@ -42,10 +42,7 @@ void PrintHourTable(Output& out, const HourTally& hours, const GraphCharSet& gra
   const std::uint64_t most =
       std::max(*std::max_element(of_hour.begin(), of_hour.end()), hours.UnknownSeconds);
   for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
-    const auto two = [](std::size_t n) {
-      return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-    };
-    const std::string label = two(hour) + "-" + two(hour + 1);
+    const std::string label = TwoDigits(hour) + "-" + TwoDigits(hour + 1);
     WriteLine(out, HourLine(label, of_hour[hour], total, most, graph_chars, hour % 3));
   }
   if (hours.UnknownSeconds > 0) {

@@ -339,7 +339,7 @@ void PrintHourGrid(Output& out, const HourTally& hours) {
             "minutes</caption>");
   std::string head = "<thead><tr><th scope=\"col\">Day</th>";
   for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
-    head += "<th scope=\"col\">" + std::string(hour < 10 ? "0" : "") + Whole(hour) + "</th>";
+    head += "<th scope=\"col\">" + TwoDigits(hour) + "</th>";
   }
   WriteLine(out, head + "</tr></thead>");
   WriteLine(out, "<tbody>");
@@ -349,9 +349,8 @@ void PrintHourGrid(Output& out, const HourTally& hours) {
     for (std::size_t hour = 0; hour < kHoursOfADay; ++hour) {
       const std::uint64_t seconds = hours.Seconds[day][hour];
       row += "<td" + LevelAttributes(seconds, largest) + " title=\"" + std::string(kDayNames[day]) + " " +
-             (hour < 10 ? "0" : "") + Whole(hour) +
-             ":00: " + SecondsToTimeText(static_cast<std::int64_t>(seconds)) + "\" data-seconds=\"" +
-             Whole(seconds) + "\">" + Minutes(seconds) + "</td>";
+             TwoDigits(hour) + ":00: " + SecondsToTimeText(static_cast<std::int64_t>(seconds)) +
+             "\" data-seconds=\"" + Whole(seconds) + "\">" + Minutes(seconds) + "</td>";
     }
     WriteLine(out, row + "</tr>");
   }

@@ -138,4 +138,8 @@ std::string FormatReal(double value, std::size_t width) {
   return text.size() >= width ? text : PadLeft(text, width);
 }
 
+std::string TwoDigits(std::uint64_t value) {
+  return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
 }  // namespace foncal

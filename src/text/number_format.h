@@ -15,6 +15,9 @@ namespace foncal {
 // Decimal digits right-aligned in `width`; a longer number is written whole.
 std::string FormatInteger(std::uint64_t value, std::size_t width);
 
+// At least two decimal digits, a 0 before a single one: an hour, as 07.
+std::string TwoDigits(std::uint64_t value);
+
 // The value with 2 decimals right-aligned in `width`; a longer text is written whole. Zero, negative zero
 // included, is 0.00; a negative value that rounds to zero keeps its sign; infinities and NaN print as Inf,
 // -Inf and NaN.

@@ -10,6 +10,21 @@
 namespace foncal::testing_support {
 namespace {
 
+// The run with `options` on the pool of `threads` gives every byte the run on one thread gives.
+void ExpectTheBytesOfOneThread(const TempDir& dir, const std::vector<std::string>& options,
+                               const char* threads) {
+  std::vector<std::string> one_thread = options;
+  one_thread.push_back("--threads=1");
+  std::vector<std::string> pool = options;
+  pool.push_back(threads);
+  const Result one = RunIn(dir.Path, one_thread);
+  const Result many = RunIn(dir.Path, pool);
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  EXPECT_EQ(many.ExitCode, 0);
+  EXPECT_TRUE(many.Out == one.Out) << (options.empty() ? "" : options[0]);  // megabytes, not printed
+  EXPECT_EQ(many.Err, one.Err);
+}
+
 TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
   TempDir dir;
   dir.Write("FCTAXES", "SAMPLE BBS,0.12,3\r\nNIGHT OWL BBS,0.48,1,2\r\n");
@@ -29,16 +44,7 @@ TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
                                                   {"--calls"},
                                                   {"--host-sessions", "--monthly"},
                                                   {"--json", "/F15-03-95"}}) {
-    std::vector<std::string> one_thread = options;
-    one_thread.push_back("--threads=1");
-    std::vector<std::string> pool = options;
-    pool.push_back("--threads=3");
-    const Result one = RunIn(dir.Path, one_thread);
-    const Result many = RunIn(dir.Path, pool);
-    ASSERT_EQ(one.ExitCode, 0) << one.Err;
-    EXPECT_EQ(many.ExitCode, 0);
-    EXPECT_EQ(many.Out, one.Out);
-    EXPECT_EQ(many.Err, one.Err);
+    ExpectTheBytesOfOneThread(dir, options, "--threads=3");
   }
 }
 
@@ -97,15 +103,7 @@ TEST(Pieces, JoinedLogsInPieces) {
        {std::vector<std::string>{"--join", "1.log", "3.log", "2.log"},
         {"--join", "--calls", "1.log", "2.log", "3.log"},
         {"--join", "--json", "3.log", "1.log"}}) {
-    std::vector<std::string> one_thread = options;
-    one_thread.push_back("--threads=1");
-    std::vector<std::string> pool = options;
-    pool.push_back("--threads=4");
-    const Result one = RunIn(dir.Path, one_thread);
-    const Result many = RunIn(dir.Path, pool);
-    ASSERT_EQ(one.ExitCode, 0) << one.Err;
-    EXPECT_TRUE(many.Out == one.Out) << options[1];  // megabytes of rows, not printed
-    EXPECT_EQ(many.Err, one.Err);
+    ExpectTheBytesOfOneThread(dir, options, "--threads=4");
   }
 }
 

@@ -106,8 +106,8 @@ void PutLittle(std::string& out, std::uint32_t value, int bytes) {
 std::string LhaArchive(const Members& members) {
   std::string out;
   for (const auto& [path, bytes] : members) {
-    // After the header's size and checksum: the method, the packed and the original size, the DOS time,
-    // the attribute, the level, the name, and the CRC of the bytes.
+    // A level-0 member header: its length and checksum, then the method (-lh0-, stored), the packed and
+    // the original size, a DOS time stamp, the attribute byte, the level, the name, and the data's CRC-16.
     std::string header = "-lh0-";
     PutLittle(header, static_cast<std::uint32_t>(bytes.size()), 4);
     PutLittle(header, static_cast<std::uint32_t>(bytes.size()), 4);

@@ -19,7 +19,7 @@ std::string Compressed(const std::string& filter, const std::string& bytes);
 using Members = std::vector<std::pair<std::string, std::string>>;
 std::string Archived(const std::string& format, const Members& members, const std::string& filter = "");
 
-// An LHA archive of the members, stored (method -lh0-), with level-0 headers, as LHA 2 writes them.
+// An LHA archive of the members, stored (method -lh0-), each behind a level-0 header.
 std::string LhaArchive(const Members& members);
 
 }  // namespace foncal::testing_support
