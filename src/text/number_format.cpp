@@ -139,7 +139,7 @@ std::string FormatReal(double value, std::size_t width) {
 }
 
 std::string TwoDigits(std::uint64_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+  return value < 10 ? std::string{'0', static_cast<char>('0' + value)} : std::to_string(value);
 }
 
 }  // namespace foncal
