@@ -75,9 +75,6 @@ PassWork StartWork(const TariffState& tariffs, const PassOptions& options, Outpu
                    PassResult& result) {
   PassWork work;
   work.Core = StartPass(tariffs, options, call_rows, result);
-  if (ReadsFoundPictures(options)) {
-    StartFoundPictures(work.Found);
-  }
   return work;
 }
 

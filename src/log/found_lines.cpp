@@ -1,18 +1,47 @@
 #include "log/found_lines.h"
 
 #include <array>
+#include <cassert>
+#include <cstring>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace foncal {
 namespace {
 
-std::string_view LineAhead(const LookAhead& ahead, std::size_t index) {
-  return ahead.Lines[(ahead.First + index) % ahead.Lines.size()].View();
+void PutAhead(LookAhead& ahead, std::string_view line) {
+  assert(ahead.Count < kLookAheadLines && ahead.First + ahead.Count == ahead.Ends.size());
+  if (ahead.Count == 0) {
+    ClearAhead(ahead);
+  } else if (ahead.First >= ahead.Count && ahead.First >= 1024) {
+    // Most of the room is lines taken: the ones held move up to its start.
+    const std::uint32_t taken = ahead.Ends[ahead.First - 1];
+    ahead.Bytes.erase(0, taken);
+    ahead.Ends.erase(ahead.Ends.begin(), ahead.Ends.begin() + static_cast<std::ptrdiff_t>(ahead.First));
+    for (std::uint32_t& end : ahead.Ends) {
+      end -= taken;
+    }
+    ahead.First = 0;
+  }
+  ahead.Bytes.append(line);
+  ahead.Ends.push_back(static_cast<std::uint32_t>(ahead.Bytes.size()));
+  ++ahead.Count;
 }
 
-void PutAhead(LookAhead& ahead, std::string_view line) {
-  ahead.Lines[(ahead.First + ahead.Count) % ahead.Lines.size()].Assign(line);
-  ++ahead.Count;
+// The next line for a look-ahead: the file's, then, within a piece of the log, the lines after it.
+bool ReadLineAhead(LineReader& lines, LinesAfter* after, LookAhead& ahead) {
+  if (!AtEnd(lines)) {
+    PutAhead(ahead, ReadLine(lines));
+    return true;
+  }
+  std::string_view line;
+  if (after == nullptr || !ReadLineAfter(*after, line)) {
+    return false;
+  }
+  PutAhead(ahead, line);
+  ++ahead.Beyond;
+  return true;
 }
 
 std::string PicturesText(const LogLayout& layout) {
@@ -32,19 +61,61 @@ bool OnlyOrderChanged(const LogLayout& before, const LogLayout& after) {
 
 }  // namespace
 
+bool ReadLineAfter(LinesAfter& after, std::string_view& line) {
+  if (after.Before != nullptr && after.Before->CtrlZAt >= 0) {
+    return false;  // a Ctrl-Z ended the log within the piece
+  }
+  if (!after.Opened) {
+    after.Opened = true;
+    std::int64_t from = after.From;
+    // A LF right after the piece's last CR belongs to that line's end.
+    if (!after.LineFeedEnds && from > 0 && from < after.Size) {
+      char pair[2] = {};
+      if (after.Fd >= 0) {
+        const long got = ReadBytesAt(after.Fd, pair, 2, from - 1);
+        if (got != 2) {
+          Failure failure = FileCannotBeRead(*after.Name, *after.ErrorName);
+          if (got >= 0) {
+            failure.Detail = *after.ErrorName + ": it became shorter while it was read";
+          }
+          throw failure;
+        }
+      } else {
+        std::memcpy(pair, after.Memory.data() + from - 1, 2);
+      }
+      from += pair[0] == '\r' && pair[1] == '\n' ? 1 : 0;
+    }
+    if (after.Fd >= 0) {
+      OpenTextRange(*after.File, after.Fd, from, after.Size - from, *after.Name, *after.ErrorName,
+                    after.LineFeedEnds);
+    } else {
+      OpenTextMemory(*after.File, after.Memory.substr(static_cast<std::size_t>(from)), *after.Name);
+      after.File->ErrorName = *after.ErrorName;
+      after.File->Ends.LineFeedEnds = after.LineFeedEnds;
+    }
+    after.Reader = ReadLines(*after.File);
+    for (; after.Skip > 0 && !AtEnd(after.Reader); --after.Skip) {
+      ReadLine(after.Reader);
+    }
+  }
+  if (AtEnd(after.Reader)) {
+    return false;
+  }
+  line = ReadLine(after.Reader);
+  return true;
+}
+
 void StartStretch(const PassOptions& options, const LineShape& shape, std::uint64_t line_number,
-                  LineReader& lines, FoundPictures& found, CallAssembler& assembler, DateCache& dates,
-                  PictureSigns& pictures) {
+                  LineReader& lines, LinesAfter* after, FoundPictures& found, CallAssembler& assembler,
+                  DateCache& dates, PictureSigns& pictures) {
   DateEvidence evidence;
   AddEvidence(evidence, shape.Values);
   DateOrder order = OrderOf(shape, evidence);
   std::uint64_t looked_to = line_number;
   for (std::size_t i = 0; !order.Decided && !shape.FixedOrder; ++i) {
-    if (i == found.Ahead.Count) {
-      if (found.Ahead.Count == found.Ahead.Lines.size() || AtEnd(lines)) {
-        break;
-      }
-      PutAhead(found.Ahead, ReadLine(lines));
+    if (i == found.Ahead.Count &&
+        (found.Ahead.Count == kLookAheadLines || !ReadLineAhead(lines, after, found.Ahead))) {
+      break;
     }
     const std::string_view next = LineAhead(found.Ahead, i);
     std::array<unsigned, kDateGroups> values{};
@@ -81,12 +152,9 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
   found.Layout = layout;
   found.FirstLine = line_number;
   found.ToldLine = 0;
+  ++found.Stretches;
   dates = DateCacheFor(found.Layout);
   FollowLayout(assembler, found.Layout, options.Found.Elapsed);
-}
-
-void StartFoundPictures(FoundPictures& found) {
-  found.Ahead.Lines.resize(kLookAheadLines);
 }
 
 }  // namespace foncal

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "log/call_assembler.h"
+#include "log/date_events.h"
 #include "log/log_layout.h"
 #include "log/log_pictures.h"
 #include "log/log_reader.h"
@@ -29,12 +32,66 @@ namespace foncal {
 // a file or comes through a pipe, so that both give the same answer.
 constexpr std::size_t kLookAheadLines = 16384;
 
-// The lines read ahead, a ring.
+// The lines read ahead, in the order read: their texts one after another, and where each ends. Lines are
+// taken from the front; the room of the lines taken is used again once none is held, or moved up once they
+// are most of it, so that the room is that of the lines held (a few dozen bytes each, not a whole line's).
 struct LookAhead {
-  std::vector<LineText> Lines;
-  std::size_t First = 0;
-  std::size_t Count = 0;
+  std::string Bytes;
+  std::vector<std::uint32_t> Ends;  // where each line ends in Bytes; the next one begins there
+  std::size_t First = 0;            // the first line not taken
+  std::size_t Count = 0;            // the lines held
+  // Of them, the last ones read past the lines of a piece of the log (LinesAfter): the log's, not the
+  // piece's, which only a look-ahead may read.
+  std::size_t Beyond = 0;
 };
+
+// The line `index` of those held, from the first not taken.
+inline std::string_view LineAhead(const LookAhead& ahead, std::size_t index) {
+  const std::size_t at = ahead.First + index;
+  const std::size_t begin = at == 0 ? 0 : ahead.Ends[at - 1];
+  return std::string_view(ahead.Bytes).substr(begin, ahead.Ends[at] - begin);
+}
+
+// Takes the first line read ahead.
+inline void TakeAhead(LookAhead& ahead, LineText& into) {
+  into.Assign(LineAhead(ahead, 0));
+  ++ahead.First;
+  --ahead.Count;
+}
+
+// Drops every line held.
+inline void ClearAhead(LookAhead& ahead) {
+  ahead.Bytes.clear();
+  ahead.Ends.clear();
+  ahead.First = ahead.Count = ahead.Beyond = 0;
+}
+
+// Drops the first `count` lines held.
+inline void DropAhead(LookAhead& ahead, std::size_t count) {
+  assert(count <= ahead.Count);
+  ahead.First += count;
+  ahead.Count -= count;
+}
+
+// Where a stretch's look-ahead reads on once the lines of a piece of the log end (piece_pass.h): the log's
+// next lines, as the pass on one thread reads on, opened only when a look-ahead first wants one.
+struct LinesAfter {
+  const TextFile* Before = nullptr;  // the piece's lines: after a Ctrl-Z among them, none follows
+  TextFile* File = nullptr;          // the room to read them, its blocks kept from piece to piece
+  int Fd = -1;
+  std::string_view Memory;  // when Fd is -1: the log's bytes
+  std::int64_t From = 0;    // where the piece's last line ends (its CR, and a LF after it, the next's)
+  std::int64_t Size = 0;    // the log's end
+  const std::string* Name = nullptr;
+  const std::string* ErrorName = nullptr;
+  bool LineFeedEnds = false;
+  std::size_t Skip = 0;  // its first lines, which the look-ahead holds already
+  bool Opened = false;
+  LineReader Reader;
+};
+
+// The next line after the piece's; false at the log's end (its physical end or a Ctrl-Z).
+bool ReadLineAfter(LinesAfter& after, std::string_view& line);
 
 // Where the reading by the pictures the lines show stands: the stretch of lines read by the same pictures,
 // and the lines read ahead to find its order of day and month. It lasts from one file of a log to the next.
@@ -46,25 +103,24 @@ struct FoundPictures {
   std::uint64_t FirstLine = 0;  // of the stretch
   std::uint64_t ToldLine = 0;   // the last line of the stretch whose date told its order, 0 for none
   LookAhead Ahead;
+  // The stretches begun: what tells whether a piece read on its own read as the log does (piece_pass.h).
+  std::uint32_t Stretches = 0;
 };
 
-// Room for the lines read ahead.
-void StartFoundPictures(FoundPictures& found);
+// Whether two readings stand in the same stretch: its pictures, and its order of the day and the month.
+inline bool SameStretch(const FoundPictures& a, const FoundPictures& b) {
+  return a.InStretch == b.InStretch && SameShape(a.Shape, b.Shape) && SameFields(a.Order, b.Order) &&
+         a.Layout == b.Layout;
+}
 
 // A line that the pictures so far do not read starts a stretch with the pictures that read it. Where its
 // date does not tell the day from the month, the lines after it of the same shape are read ahead until one
-// does; where none does, the month comes first, as QModem writes dates unless its setup says otherwise. The
-// assembler follows the new layout, the date cache starts afresh for it.
+// does (past a piece's lines into `after`, when given); where none does, the month comes first, as QModem
+// writes dates unless its setup says otherwise. The assembler follows the new layout, the date cache
+// starts afresh for it.
 void StartStretch(const PassOptions& options, const LineShape& shape, std::uint64_t line_number,
-                  LineReader& lines, FoundPictures& found, CallAssembler& assembler, DateCache& dates,
-                  PictureSigns& pictures);
-
-// Takes the first line read ahead.
-inline void TakeAhead(LookAhead& ahead, LineText& into) {
-  into = ahead.Lines[ahead.First];
-  ahead.First = (ahead.First + 1) % ahead.Lines.size();
-  --ahead.Count;
-}
+                  LineReader& lines, LinesAfter* after, FoundPictures& found, CallAssembler& assembler,
+                  DateCache& dates, PictureSigns& pictures);
 
 // Whether the numbers of a date tell the day from the month: one of them is above 12, the other not.
 inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const DateOrder& order) {
@@ -72,7 +128,9 @@ inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const Da
 }
 
 // The lines of a file, for FeedLines, each read by its stretch's pictures: those read ahead first, then the
-// file's. Inline, for FeedLines calls them on every line; a new stretch goes out of line.
+// file's. Inline, for FeedLines calls them on every line; a new stretch goes out of line. Within a pass in
+// pieces, only up to line Last of the log, with the lines after the piece for a look-ahead (After), and
+// the date events started with the first stretch's cache (Events).
 struct FoundLines {
   static constexpr bool kStandardLayout = false;
   LineReader Reader;
@@ -81,10 +139,17 @@ struct FoundLines {
   CallAssembler* Assembler = nullptr;
   PictureSigns* Pictures = nullptr;
   LineText Held;  // a line taken from the lines read ahead, or one kept while more are read ahead
+  std::uint64_t Last = UINT64_MAX;
+  LinesAfter* After = nullptr;
+  DateEventLog* Events = nullptr;
 
-  bool Next(std::string_view& line, std::uint64_t) {
-    if (Found->Ahead.Count > 0) {
-      TakeAhead(Found->Ahead, Held);
+  bool Next(std::string_view& line, std::uint64_t line_number) {
+    if (line_number >= Last) {
+      return false;
+    }
+    LookAhead& ahead = Found->Ahead;
+    if (ahead.Count > ahead.Beyond) {
+      TakeAhead(ahead, Held);
       line = Held.View();
       return true;
     }
@@ -106,7 +171,10 @@ struct FoundLines {
           Held.Assign(line);  // reading ahead reads on past it
           line = Held.View();
         }
-        StartStretch(*Options, *shape, line_number, Reader, found, *Assembler, dates, *Pictures);
+        StartStretch(*Options, *shape, line_number, Reader, After, found, *Assembler, dates, *Pictures);
+        if (Events != nullptr && found.Stretches == 1) {
+          StartDateEvents(*Events, dates);
+        }
         fits = true;
         values = shape->Values;
       }

@@ -46,6 +46,8 @@ constexpr std::size_t kDatedLength = kSecondSeparator + 1;  // a line this long 
 struct DateField {
   std::uint8_t At = 0;
   std::uint8_t Length = 0;
+
+  friend bool operator==(const DateField&, const DateField&) = default;
 };
 
 // A date picture read (ReadDatePicture); it starts as the default one, dd-mm-yy.
@@ -61,6 +63,8 @@ struct DatePicture {
   // Day, month and two-digit year in characters 1-2, 4-5 and 7-8, as DD-MM-YY has them, whatever the
   // separators: read by the quick reading of the date and time fields.
   bool StandardFields = true;
+
+  friend bool operator==(const DatePicture&, const DatePicture&) = default;
 };
 
 // The month is the date's first field, as in QModem's own mm-dd-yy: a day of /F or /U, which reads DD-MM-YY
@@ -79,6 +83,8 @@ struct TimePicture {
   DateField Seconds{6, 2};
   DateField HalfDay{0, 0};
   std::uint8_t Width = standard_layout::kTimeWidth;
+
+  friend bool operator==(const TimePicture&, const TimePicture&) = default;
 };
 
 struct LogLayout {
@@ -88,6 +94,8 @@ struct LogLayout {
   std::size_t TimeWidth = standard_layout::kTimeWidth;
   std::size_t DateColumn = standard_layout::kDateColumn;  // counted from 1
   std::size_t TextColumn = standard_layout::kTextColumn;
+
+  friend bool operator==(const LogLayout&, const LogLayout&) = default;
 };
 
 // The date picture a text stands for: nothing when it is none (no d, m or y field, a field twice, a day or

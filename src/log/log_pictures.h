@@ -48,6 +48,11 @@ struct DateOrder {
   bool Decided = true;  // false: no group above 12 told the day from the month, and month first was taken
 };
 
+// Whether two orders read the groups alike, whether or not a date told them.
+inline bool SameFields(const DateOrder& a, const DateOrder& b) {
+  return a.Year == b.Year && a.Day == b.Day && a.Month == b.Month;
+}
+
 // What each character of a line's start must be for the line to have a shape: the time, two blanks, the
 // date and two blanks, compiled from the pictures once for a stretch, so that each of its lines is held to
 // it in one short loop.
@@ -74,6 +79,8 @@ struct HeaderMask {
   std::array<std::uint64_t, kWords> Digits{};
   std::array<std::uint64_t, kWords> BlankToo{};
   std::uint32_t HalfDays = 0;  // a bit for each place of one
+
+  friend bool operator==(const HeaderMask&, const HeaderMask&) = default;
 };
 
 // What the start of a line shows: a layout whose time picture wrote its time, and its date's groups.
@@ -86,6 +93,16 @@ struct LineShape {
   bool FixedOrder = false;  // the date picture was given: its fields are the groups, in its order
   DateOrder Given;          // with FixedOrder: which group is which field
 };
+
+// Whether two shapes read lines alike: the same mask, pictures and groups, whatever line each was read off
+// (the order of the date's fields that the line's own numbers allowed aside, which the stretch's order
+// replaces; the mask holds the date's separators).
+inline bool SameShape(const LineShape& a, const LineShape& b) {
+  return a.Mask == b.Mask && a.Groups == b.Groups && a.Padded == b.Padded && a.FixedOrder == b.FixedOrder &&
+         SameFields(a.Given, b.Given) && a.Layout.TimeWidth == b.Layout.TimeWidth &&
+         a.Layout.Time == b.Layout.Time && a.Layout.Elapsed == b.Layout.Elapsed &&
+         a.Layout.Date.Width == b.Layout.Date.Width;
+}
 
 // What the dates of a stretch tell of the order: the groups that have held a number above 12 and above 31.
 struct DateEvidence {

@@ -17,6 +17,7 @@
 #include "log/call_assembler.h"
 #include "log/call_sink.h"
 #include "log/date_events.h"
+#include "log/found_lines.h"
 #include "log/log_reader.h"
 #include "platform/failure.h"
 #include "platform/line_index.h"
@@ -75,6 +76,10 @@ struct Piece {
   CallNotes Notes;
   PeriodSeen Period;
   DateEventLog Events;
+  // Read by the lines' own pictures (--auto): where the worker's reading stood after the piece, begun as a
+  // log begins, and the notes of its stretches, which only the stage in order makes.
+  FoundPictures Found;
+  PictureSigns Pictures;
   std::exception_ptr Error;
   // The log's table once it is full, as the piece was taken: a name it does not hold goes to "Others".
   std::shared_ptr<const BbsState> FullTable;
@@ -282,10 +287,39 @@ void SeedFromFullTable(BbsState& bbs, const BbsState& full) {
   }
 }
 
+// How a piece's lines are read: by the default layout, known when this is compiled, by the layout given,
+// or by the pictures the lines show (--auto).
+enum class LinesBy { StandardLayout, GivenLayout, FoundPictures };
+
+template <LinesBy kBy>
+constexpr bool kStandardLinesOf = kBy == LinesBy::StandardLayout;
+
+// The reading of the lines after a piece's, for a look-ahead that runs past its end, from `file`'s room.
+LinesAfter LinesAfterPiece(const PieceSource& source, const Piece& piece, const TextFile& lines,
+                           TextFile& file) {
+  LinesAfter after;
+  after.Before = &lines;
+  after.File = &file;
+  after.Fd = source.Fd;
+  after.Memory = source.Memory;
+  after.From = piece.LinesTo;
+  after.Size = source.Size;
+  after.Name = &source.Name;
+  after.ErrorName = &source.ErrorName;
+  after.LineFeedEnds = source.LineFeedEnds;
+  return after;
+}
+
+void CloseLinesAfter(LinesAfter& after) {
+  if (after.Opened) {
+    CloseTextFile(*after.File);
+  }
+}
+
 // The worker's part: the piece's lines through a fresh assembler; after the head, booked.
-template <bool kStandardLayout>
+template <LinesBy kBy>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
-               const Output* call_rows, TextFile& file, Piece& piece) {
+               const Output* call_rows, TextFile& file, TextFile& after_file, Piece& piece) {
   FindLines(source, piece);
   // A slot's piece starts afresh; only what the worker writes is reset, for a slot is used many times.
   piece.Period = PeriodSeen{};
@@ -327,7 +361,6 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   StartDateEvents(piece.Events, piece.Core.Cache);
   piece.Events.DateEnd = DateEndOf(options);
   OpenPieceLines(source, piece, file, kPieceBlock);
-  PlainLines<kStandardLayout> lines{ReadLines(file), &options.Layout};
   const auto on_call = [&piece](const AssembledCall& call, std::uint64_t line_number) {
     if (piece.Completed) {
       BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
@@ -341,10 +374,34 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
     piece.Notes = {};
     piece.Core.Transfers = {};
   };
-  if (options.Files) {
-    FeedLines<true>(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+  const auto feed = [&](auto& lines) {
+    if (options.Files) {
+      FeedLines<true>(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+    } else {
+      FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+    }
+  };
+  if constexpr (kBy == LinesBy::FoundPictures) {
+    // Begun as a log begins: its first line with a shape starts a stretch, which the date events follow.
+    piece.Found.InStretch = false;
+    piece.Found.Stretches = 0;
+    piece.Found.ToldLine = 0;
+    ClearAhead(piece.Found.Ahead);
+    piece.Pictures = {};
+    LinesAfter after = LinesAfterPiece(source, piece, file, after_file);
+    FoundLines lines;
+    lines.Reader = ReadLines(file);
+    lines.Found = &piece.Found;
+    lines.Options = &options;
+    lines.Assembler = &piece.Core.Assembler;
+    lines.Pictures = &piece.Pictures;
+    lines.After = &after;
+    lines.Events = &piece.Events;
+    feed(lines);
+    CloseLinesAfter(after);
   } else {
-    FeedLines(piece.Core, lines, options.Period, piece.Period, piece.Events, on_call);
+    PlainLines<kStandardLinesOf<kBy>> lines{ReadLines(file), &options.Layout};
+    feed(lines);
   }
   piece.Lines = piece.Core.LineNumber;
   piece.SawCarriageReturn = file.SawCarriageReturn;
@@ -365,6 +422,7 @@ struct LogOrderStage {
   bool SawCarriageReturn = false;
   bool SawLineFeed = false;
   std::int64_t CtrlZAt = -1;
+  FoundPictures Found;  // --auto: where the log's reading by its lines' own pictures stands
 };
 
 // Whether the worker's bookings stand for what the pass on one thread books: they do not where a call went to
@@ -528,7 +586,7 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
 // A piece in log order: its dates noted, its head read again through the log's own core, then the worker's
 // bookings where they stand, else the rest of the piece read on here. False once the log has ended in it.
 template <bool kStandardLayout>
-bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& piece, TextFile& again) {
+bool MergePlainPiece(LogOrderStage& order, const PieceSource& source, const Piece& piece, TextFile& again) {
   if (piece.Error) {
     std::rethrow_exception(piece.Error);
   }
@@ -570,6 +628,159 @@ bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& pi
     return false;
   }
   return true;
+}
+
+// The notes of the dates of a piece read in turn by the stage in order. The stage's date cache looks at the
+// piece's first date text whatever came before it, which the pass on one thread may have passed over: a
+// text is noted only where that pass's cache (Replay) looks at it. After the first, the two look at the same
+// texts; a new stretch starts both afresh.
+struct NotesAsInTurn {
+  DateSigns* Signs = nullptr;
+  DateCache* Replay = nullptr;
+  const FoundPictures* Found = nullptr;
+  std::uint32_t Stretches = 0;
+};
+
+bool LooksAtText(NotesAsInTurn& notes, std::string_view line) {
+  if (notes.Found->Stretches != notes.Stretches) {
+    notes.Stretches = notes.Found->Stretches;
+    *notes.Replay = DateCacheFor(notes.Found->Layout);
+  }
+  DateCache& cache = *notes.Replay;
+  if (line.size() < cache.KeyedLength) {
+    return true;
+  }
+  std::uint64_t key = 0;
+  std::memcpy(&key, line.data() + cache.At, sizeof key);
+  std::uint16_t tail = 0;
+  if (cache.Wide) {
+    std::memcpy(&tail, line.data() + cache.At + sizeof key, sizeof tail);
+  }
+  if (cache.Valid && key == cache.DateText && (!cache.Wide || tail == cache.DateTail)) {
+    return false;
+  }
+  cache.DateText = key;
+  cache.DateTail = tail;
+  cache.Valid = true;
+  return true;
+}
+
+void NoteDate(NotesAsInTurn& notes, std::string_view line, std::uint64_t line_number, PackedDate date,
+              bool real_day) {
+  if (LooksAtText(notes, line)) {
+    NoteDate(*notes.Signs, line, line_number, date, real_day);
+  }
+}
+
+void NoteUndated(NotesAsInTurn& notes, std::string_view line, std::uint64_t line_number) {
+  if (LooksAtText(notes, line)) {
+    NoteUndated(*notes.Signs, line, line_number);
+  }
+}
+
+// Whether the worker's reading of a piece by the lines' own pictures is the log's: it read the whole piece as
+// one stretch begun at its first line, and the log stands in that stretch, or in none (the log's first line
+// of a shape is the piece's first, and starts the same one). A stretch's first line always reads by it (a
+// look-ahead runs only while that line's own numbers fit either order), so the log then reads every line
+// of the piece alike, through the same look-ahead, and starts no stretch in it but that one.
+bool ReadsAsTheLog(const FoundPictures& log, const FoundPictures& worker) {
+  return worker.Stretches == 1 && worker.FirstLine == 1 && (!log.InStretch || SameStretch(log, worker));
+}
+
+// A piece read by the lines' own pictures (--auto), in log order. Where the worker read it as the log does
+// (ReadsAsTheLog), it is merged as a piece read by one layout is: its dates noted from its events, its head
+// read again here, its bookings taken where they stand. Otherwise it is read here in turn, its dates noted
+// here, as the pass on one thread reads it. The lines read ahead before it are its first lines (or lie after
+// it): they are not read again from the piece.
+bool MergeFoundPiece(LogOrderStage& order, const PieceSource& source, const Piece& piece, TextFile& again,
+                     TextFile& after_file) {
+  if (piece.Error) {
+    std::rethrow_exception(piece.Error);
+  }
+  PassResult& result = *order.Result;
+  PassCore& core = order.Core;
+  FoundPictures& found = order.Found;
+  const std::uint64_t lines_before = core.LineNumber;
+  const bool as_the_log = ReadsAsTheLog(found, piece.Found);
+  const bool began_here = !found.InStretch;
+  [[maybe_unused]] const std::uint32_t stretches_before = found.Stretches;
+  LookAhead& ahead = found.Ahead;
+  const std::size_t held_here = static_cast<std::size_t>(std::min<std::uint64_t>(ahead.Count, piece.Lines));
+  ahead.Beyond = ahead.Count - held_here;
+  OpenPieceLines(source, piece, again, as_the_log ? kHeadBlock : kPieceBlock);
+  FoundLines lines;
+  lines.Reader = ReadLines(again);
+  for (std::size_t i = 0; i < held_here && !AtEnd(lines.Reader); ++i) {
+    ReadLine(lines.Reader);
+  }
+  LinesAfter after = LinesAfterPiece(source, piece, again, after_file);
+  after.Skip = ahead.Beyond;
+  lines.Found = &found;
+  lines.Options = order.Options;
+  lines.Assembler = &core.Assembler;
+  lines.Pictures = &result.Signs.Pictures;
+  lines.After = &after;
+  const auto book = [&core](const AssembledCall& call, std::uint64_t line) {
+    HandOnFiles(core, BookCall(core.Sink, call, line).Slot);
+  };
+  const auto feed = [&](PeriodSeen& period, auto& date_notes) {
+    if (order.Options->Files) {
+      FeedLines<true>(core, lines, order.Options->Period, period, date_notes, book);
+    } else {
+      FeedLines(core, lines, order.Options->Period, period, date_notes, book);
+    }
+  };
+  if (!as_the_log) {
+    NotesAsInTurn notes{&result.Signs.FromDates, &order.Replay, &found, found.Stretches};
+    core.Cache = CacheMeetingEveryText(found.Layout);
+    lines.Last = lines_before + piece.Lines;
+    feed(result.Period, notes);
+  } else {
+    if (began_here) {
+      order.Replay = DateCacheFor(piece.Found.Layout);  // as the stretch's start leaves it
+    }
+    ReplayDateEvents(piece.Events, lines_before + 1, order.Replay, result.Signs.FromDates, false);
+    Merge(result.Period, piece.Period);
+    core.Cache = CacheMeetingEveryText(piece.Found.Layout);
+    DatesNotedAlready noted;
+    lines.Last = lines_before + (piece.Completed ? piece.HeadLines : piece.Lines);
+    feed(order.ScratchPeriod, noted);
+    if (piece.Completed && (!BetweenCallsAlike(core.Assembler, piece.AtHead, lines_before) ||
+                            !MergeBookings(order, piece, lines_before))) {
+      lines.Last = lines_before + piece.Lines;
+      feed(order.ScratchPeriod, noted);
+    } else if (piece.Completed) {
+      // The rest of the piece read as the worker read it: its last date that told the order, and none of
+      // the lines read ahead that lie within it.
+      if (piece.Found.ToldLine != 0) {
+        found.ToldLine = lines_before + piece.Found.ToldLine;
+      }
+      DropAhead(ahead, ahead.Count - ahead.Beyond);
+    }
+    assert(found.Stretches == stretches_before + (began_here ? 1 : 0) && SameStretch(found, piece.Found));
+  }
+  CloseLinesAfter(after);
+  CloseTextFile(again);
+  assert(ahead.Count == ahead.Beyond);  // the piece's lines are all read
+  core.LineNumber = lines_before + piece.Lines;
+  order.SawCarriageReturn = order.SawCarriageReturn || piece.SawCarriageReturn;
+  order.SawLineFeed = order.SawLineFeed || piece.SawLineFeed;
+  if (piece.CtrlZAt >= 0) {
+    order.CtrlZAt = piece.CtrlZAt;
+    return false;
+  }
+  return true;
+}
+
+// A piece in log order, read as its worker read it.
+template <LinesBy kBy>
+bool MergePiece(LogOrderStage& order, const PieceSource& source, const Piece& piece, TextFile& again,
+                TextFile& after_file) {
+  if constexpr (kBy == LinesBy::FoundPictures) {
+    return MergeFoundPiece(order, source, piece, again, after_file);
+  } else {
+    return MergePlainPiece<kStandardLinesOf<kBy>>(order, source, piece, again);
+  }
 }
 
 // The pool: workers that take the pieces in turn into a ring of slots, and the stage in order that merges
@@ -617,9 +828,9 @@ void StartPiece(const PiecePlan& plan, const Pool& pool, std::size_t index, cons
   piece.Error = nullptr;
 }
 
-template <bool kStandardLayout>
+template <LinesBy kBy>
 void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
-               const Output* call_rows, const PiecePlan& plan, TextFile& file) {
+               const Output* call_rows, const PiecePlan& plan, TextFile& file, TextFile& after_file) {
   for (;;) {
     std::size_t index = 0;
     std::shared_ptr<const BbsState> full_table;
@@ -651,7 +862,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
       }
       slot->FullTable = std::move(full_table);
       StartPiece(plan, pool, index, source, *slot);
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, file, *slot);
+      WorkPiece<kBy>(source, tariffs, options, call_rows, file, after_file, *slot);
     } catch (...) {
       error = std::current_exception();
     }
@@ -668,7 +879,7 @@ void RunWorker(Pool& pool, const PieceSource& source, const TariffState& tariffs
   }
 }
 
-template <bool kStandardLayout>
+template <LinesBy kBy>
 void RunPieces(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                Output* call_rows, const PiecePlan& plan, LogOrderStage& order) {
   Pool pool;
@@ -681,8 +892,10 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   try {
     for (unsigned i = 0; i < threads && !plan.OnThisThread; ++i) {
       pool.Readers.push_back(std::make_unique<TextFile>());
-      pool.Workers.emplace_back(RunWorker<kStandardLayout>, std::ref(pool), std::cref(source),
-                                std::cref(tariffs), std::cref(options), call_rows, std::cref(plan),
+      pool.Readers.push_back(std::make_unique<TextFile>());
+      pool.Workers.emplace_back(RunWorker<kBy>, std::ref(pool), std::cref(source), std::cref(tariffs),
+                                std::cref(options), call_rows, std::cref(plan),
+                                std::ref(*pool.Readers[pool.Readers.size() - 2]),
                                 std::ref(*pool.Readers.back()));
     }
   } catch (const std::system_error&) {
@@ -696,8 +909,10 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
   }
   pool.WorkReady.notify_all();
   const bool alone = pool.Workers.empty();
-  TextFile own_reader;    // for the pieces this thread works when there is no worker
+  TextFile own_reader;  // for the pieces this thread works when there is no worker
+  TextFile own_after;
   TextFile again;         // for the lines of a piece read again in log order
+  TextFile after;         // and those after it, for a look-ahead
   std::size_t freed = 0;  // slots freed since the workers were last woken
   for (std::size_t index = 0; index < pool.Pieces; ++index) {
     std::unique_ptr<Piece>& slot = pool.Slots[index % slots];
@@ -707,7 +922,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       }
       slot->FullTable = pool.FullTable;
       StartPiece(plan, pool, index, source, *slot);
-      WorkPiece<kStandardLayout>(source, tariffs, options, call_rows, own_reader, *slot);
+      WorkPiece<kBy>(source, tariffs, options, call_rows, own_reader, own_after, *slot);
     } else {
       std::unique_lock<std::mutex> held(pool.Lock);
       if (pool.DoneInSlot[index % slots] != index && freed > 0 && pool.Waiting > 0) {
@@ -721,7 +936,7 @@ void RunPieces(const PieceSource& source, const TariffState& tariffs, const Pass
       }
     }
     const Piece& piece = *slot;
-    const bool goes_on = MergePiece<kStandardLayout>(order, source, piece, again);
+    const bool goes_on = MergePiece<kBy>(order, source, piece, again, after);
     // The slots freed go to waiting workers a quarter of the ring at a time: a wake-up is a system call,
     // dearer than the merge of a piece.
     bool wake = false;
@@ -756,8 +971,7 @@ unsigned PoolThreads(unsigned asked) {
 
 bool WorthPieces(const TextFile& log, const PassOptions& options) {
   return log.Fd >= 0 && log.OpenPosition == 0 && log.OpenSize >= kSmallestLogForPieces &&
-         log.LineEndInFirstBytes && !log.StandardInput && PoolThreads(options.Threads) > 1 &&
-         !options.Found.Any() && !options.WholeMarkers;
+         log.LineEndInFirstBytes && !log.StandardInput && PoolThreads(options.Threads) > 1;
 }
 
 void WorkPieces(const PieceSource& log, const TariffState& tariffs, const PassOptions& options,
@@ -774,10 +988,12 @@ void WorkPieces(const PieceSource& log, const TariffState& tariffs, const PassOp
   order.Rows = call_rows;
   order.Core = std::move(core);
   order.Replay = DateCacheFor(options.Layout);  // each file's dates looked at afresh, as in turn
-  if (IsStandardLayout(options.Layout)) {
-    RunPieces<true>(source, tariffs, options, call_rows, plan, order);
+  if (ReadsFoundPictures(options)) {
+    RunPieces<LinesBy::FoundPictures>(source, tariffs, options, call_rows, plan, order);
+  } else if (IsStandardLayout(options.Layout)) {
+    RunPieces<LinesBy::StandardLayout>(source, tariffs, options, call_rows, plan, order);
   } else {
-    RunPieces<false>(source, tariffs, options, call_rows, plan, order);
+    RunPieces<LinesBy::GivenLayout>(source, tariffs, options, call_rows, plan, order);
   }
   core = std::move(order.Core);
   // What the reading of the file showed, as the reader on one thread tells it; its first bytes read once

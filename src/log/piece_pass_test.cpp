@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charging/rate_file.h"
+#include "log/found_lines.h"
 #include "support/fixture.h"
 #include "support/pass_agreement.h"
 
@@ -128,8 +129,21 @@ const RatePlans& TestRates() {
   return *plans;
 }
 
+// The options --auto sets: every picture read off the lines, markers counted only whole, host sessions.
+PassOptions AutoOptions() {
+  PassOptions options;
+  options.Found = {.Date = true, .Time = true, .Elapsed = true};
+  options.WholeMarkers = true;
+  options.HostSessions = true;
+  return options;
+}
+
 std::vector<Options> OptionSets() {
-  std::vector<Options> sets(7);
+  std::vector<Options> sets(8);
+  sets[7].Name = "the pictures read off the lines, with months and the list of calls";
+  sets[7].Pass = AutoOptions();
+  sets[7].Pass.Monthly = true;
+  sets[7].Rows = true;
   sets[6].Name = "the files, the hours and every speed";
   sets[6].Pass.Files = true;
   sets[6].Pass.Hours = true;
@@ -190,6 +204,90 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesWhereverThePiecesAreCut) {
         ExpectSameAsOnOneThread(log, options, plan, one_thread, "pieces of " + std::to_string(size));
       }
     }
+  }
+}
+
+// A call of a log whose lines are written by `time` and `date` pictures' texts.
+std::string CallIn(const std::string& time, const std::string& date, const std::string& bbs) {
+  std::string call;
+  for (const char* text :
+       {"Connected With  : ", "++ Comm Speed   : 2400-N81", "Online", "Elapsed Online 00:03:10"}) {
+    call += time + "  " + date + "  " + text + (text[0] == 'C' ? bbs : "") + "\r\n";
+  }
+  return call;
+}
+
+// A log of changing setups, for the reading by the lines' own pictures: a stretch whose first dates do not
+// tell the day from the month, which a later one does; another time and date picture; a stretch that never
+// tells; one where only the order changes; lines of no shape between them; a STAMP text that begins with
+// "Online".
+std::string SetupsFixture() {
+  std::string log;
+  for (int day = 1; day <= 13; ++day) {
+    log += CallIn("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-03-95", "FIRST BBS");
+  }
+  log += "garbage without a shape\r\n";
+  log += CallIn(" 8:05:33pm", " 3/14/95", "SECOND BBS");
+  log += "10:15:02  14-03-95  Online for a STAMP\r\n";
+  for (int day = 1; day <= 4; ++day) {
+    log += CallIn("10:15:02 a", "1995.03.0" + std::to_string(day), "THIRD BBS");
+  }
+  log += CallIn("10:15:02", "15-03-95", "FIRST BBS");
+  log += CallIn("10:15:02", "03-16-95", "FOURTH BBS");  // the month first now
+  log += CallIn("10:15:02", "03-17-95", "FOURTH BBS");
+  return log;
+}
+
+TEST(ParsePieces, ReadsTheLinesOwnPicturesAsThePassOnOneThreadWhereverThePiecesAreCut) {
+  const std::string log = SetupsFixture();
+  Options options{"--auto", AutoOptions(), true};
+  const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
+  // The fixture shows what it is for: its stretches were found, one undecided, with changes noted.
+  ASSERT_NE(one_thread.Result.Signs.Pictures.UntoldFirstLine, 0u);
+  ASSERT_GE(one_thread.Result.Signs.Pictures.Changes.Count, 4u);
+  PiecePlan plan;
+  plan.OnThisThread = true;
+  for (std::size_t cut = 1; cut < log.size(); ++cut) {
+    plan.Cuts = {static_cast<std::int64_t>(cut)};
+    ExpectSameAsOnOneThread(log, options, plan, one_thread, "cut at " + std::to_string(cut));
+  }
+  // Pieces that each hold a line or two, so that every look-ahead runs past its piece's end.
+  for (const std::size_t size : {1, 40, 97, 300}) {
+    plan.Cuts.clear();
+    plan.PieceSize = size;
+    ExpectSameAsOnOneThread(log, options, plan, one_thread, "pieces of " + std::to_string(size));
+  }
+}
+
+// A stretch of more lines than are looked ahead whose dates do not tell, then one that does: the order
+// read at its start (the month first) holds for the lines looked ahead, as on one thread.
+TEST(ParsePieces, ReadsAStretchLongerThanTheLookAheadAsThePassOnOneThread) {
+  std::string log;
+  for (std::size_t i = 0; log.size() < 64 * kLookAheadLines; ++i) {
+    log +=
+        CallIn("10:15:02", "0" + std::to_string(1 + i / 600 % 9) + "-03-95", "BBS " + std::to_string(i % 7));
+  }
+  log += CallIn("10:15:02", "13-03-95", "LAST BBS");
+  for (int day = 1; day <= 12; ++day) {
+    log += CallIn("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-04-95", "LATER BBS");
+  }
+  Options options{"--auto", AutoOptions(), false};
+  const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
+  ASSERT_EQ(one_thread.Result.Signs.Pictures.Changes.Count, 1u);  // the order changed at the 13th
+  std::mt19937 random(20270102);
+  for (int round = 0; round < 8; ++round) {
+    PiecePlan plan;
+    plan.Threads = 1 + round % 4;
+    plan.PieceSize = std::size_t{1} << (12 + round % 8);
+    if (round % 3 == 0) {
+      std::uniform_int_distribution<std::int64_t> at(1, static_cast<std::int64_t>(log.size()) - 1);
+      for (int i = 0; i < 30; ++i) {
+        plan.Cuts.push_back(at(random));
+      }
+      std::sort(plan.Cuts.begin(), plan.Cuts.end());
+      plan.Cuts.erase(std::unique(plan.Cuts.begin(), plan.Cuts.end()), plan.Cuts.end());
+    }
+    ExpectSameAsOnOneThread(log, options, plan, one_thread, "round " + std::to_string(round));
   }
 }
 
