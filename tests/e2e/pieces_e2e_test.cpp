@@ -43,9 +43,48 @@ TEST(Pieces, ALargeLogGivesTheSameBytesOnAnyNumberOfThreads) {
   for (const std::vector<std::string>& options : {std::vector<std::string>{},
                                                   {"--calls"},
                                                   {"--host-sessions", "--monthly"},
-                                                  {"--json", "/F15-03-95"}}) {
+                                                  {"--json", "/F15-03-95"},
+                                                  {"--auto", "--calls"},
+                                                  {"--auto", "--json"}}) {
     ExpectTheBytesOfOneThread(dir, options, "--threads=3");
   }
+}
+
+// A large log whose setup changed twice, read by its lines' own pictures (--auto): the stretches, their
+// order of day and month and the notes of the changes are those of the pass on one thread, alone and
+// joined to another.
+TEST(Pieces, ALargeLogOfChangingSetupsReadByItsOwnPictures) {
+  TempDir dir;
+  const auto call = [](const std::string& time, const std::string& date, const std::string& name) {
+    std::string lines;
+    for (const std::string& text : {"Connected With  : " + name, std::string("++ Comm Speed   : 2400-N81"),
+                                    std::string("Online"), std::string("Elapsed Online 00:03:10")}) {
+      lines += time + "  " + date + "  " + text + "\r\n";
+    }
+    return lines;
+  };
+  std::string log;
+  for (int i = 0; log.size() < (6u << 20); ++i) {  // the day first, told on the 13th
+    const int day = 1 + i / 2000 % 28;
+    log += call("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-03-95",
+                "BBS " + std::to_string(i % 9));
+  }
+  for (int i = 0; log.size() < (12u << 20); ++i) {  // 12-hour clock, the month first
+    log += call(" 8:05:33pm", " 4/" + std::to_string(1 + i / 3000 % 28) + "/95", "PM BBS");
+  }
+  for (int i = 0; log.size() < (18u << 20); ++i) {  // back, in dates that never tell
+    log +=
+        call("10:15:02", "0" + std::to_string(1 + i / 4000 % 9) + "-05-95", "BBS " + std::to_string(i % 5));
+  }
+  dir.Write("QMODEM.LOG", log);
+  dir.Write("2.log", log.substr(log.size() / 2));
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--auto"},
+                                                  {"--auto", "--calls", "--monthly"},
+                                                  {"--auto", "--join", "QMODEM.LOG", "2.log"}}) {
+    ExpectTheBytesOfOneThread(dir, options, "--threads=4");
+  }
+  const Result run = RunIn(dir.Path, {"--auto", "--threads=4"});
+  EXPECT_NE(run.Err.find("pictures"), std::string::npos) << run.Err;  // the changes are told
 }
 
 // A log whose table fills (260 names) and that a Ctrl-Z ends halfway, with calls after it: the pool counts
