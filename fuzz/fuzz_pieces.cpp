@@ -1,9 +1,9 @@
 // The input is a call log, and how it is cut into pieces: the pass in pieces must leave all that the pass
 // in turn leaves, the notes and the list of calls included, wherever the cuts fall.
 //
-// The first byte chooses the options (host sessions, a period, months with the list of calls), whether a
-// pool of threads works the pieces, and cuts at random or pieces of a few bytes; the next four seed where
-// the cuts fall; the rest is the log.
+// The first byte chooses the options (host sessions, a period, months with the list of calls, the pictures
+// read off the lines), whether a pool of threads works the pieces, and cuts at random or pieces of a few
+// bytes; the next four seed where the cuts fall; the rest is the log.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool rows = (choice & 4) != 0;
   options.Monthly = rows;
+  if ((choice & 32) != 0) {  // --auto: the pictures read off the lines, markers only whole
+    options.Found = {.Date = true, .Time = true, .Elapsed = true};
+    options.WholeMarkers = true;
+  }
   PiecePlan plan;
   plan.OnThisThread = (choice & 8) == 0;
   plan.Threads = 2;

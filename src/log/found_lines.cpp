@@ -153,6 +153,7 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
   found.FirstLine = line_number;
   found.ToldLine = 0;
   ++found.Stretches;
+  found.LastDate.Valid = false;
   dates = DateCacheFor(found.Layout);
   FollowLayout(assembler, found.Layout, options.Found.Elapsed);
 }

@@ -8,10 +8,12 @@
 // begins, the ring is full or the file ends; the loop then goes on from the ring.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,7 +107,55 @@ struct FoundPictures {
   LookAhead Ahead;
   // The stretches begun: what tells whether a piece read on its own read as the log does (piece_pass.h).
   std::uint32_t Stretches = 0;
+  // The date text of the last line of the stretch's shape, and what it told: whether it reads as a day in
+  // the stretch's order, and whether it tells that order. The lines of a day share their date text, so its
+  // numbers are read once for them.
+  struct DateSeen {
+    std::uint64_t Head = 0;
+    std::uint16_t Tail = 0;
+    bool Valid = false;
+    bool Fits = false;
+    bool Tells = false;
+  } LastDate;
 };
+
+// Whether the numbers of a date tell the day from the month: one of them is above 12, the other not.
+inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const DateOrder& order) {
+  return (values[order.Day] > 12) != (values[order.Month] > 12);
+}
+
+// Whether a line reads by the stretch's pictures (FitsLayout), and whether its date tells the stretch's
+// order.
+inline bool FitsStretch(FoundPictures& found, std::string_view line, bool& tells) {
+  const LineShape& shape = found.Shape;
+  if (!FitsMask(line, shape.Mask)) {
+    return false;
+  }
+  // The date text as a key, read in whole words: the mask holds the time before the date and two blanks
+  // after it, so a word that ends with the date lies within the line. A date of up to eight characters is
+  // the top of the word that ends with it; a longer one its first eight and its last two.
+  const std::size_t width = shape.Layout.Date.Width;
+  const char* date = line.data() + shape.Layout.TimeWidth + 2;
+  std::uint64_t head = 0;
+  std::uint16_t tail = 0;
+  if (width <= sizeof head) {
+    assert(shape.Layout.TimeWidth + 2 + width >= sizeof head);  // a time and a date have 3 and 5 at least
+    std::memcpy(&head, date + width - sizeof head, sizeof head);
+    head >>= 8 * (sizeof head - width);
+  } else {
+    std::memcpy(&head, date, sizeof head);
+    std::memcpy(&tail, date + width - sizeof tail, sizeof tail);
+  }
+  FoundPictures::DateSeen& seen = found.LastDate;
+  if (!seen.Valid || head != seen.Head || tail != seen.Tail) {
+    std::array<unsigned, kDateGroups> values{};
+    ReadGroupValues(line, shape, values);
+    seen = {head, tail, true, shape.FixedOrder || ReadsAsDay(values, found.Order),
+            !shape.FixedOrder && TellsOrder(values, found.Order)};
+  }
+  tells = seen.Tells;
+  return seen.Fits;
+}
 
 // Whether two readings stand in the same stretch: its pictures, and its order of the day and the month.
 inline bool SameStretch(const FoundPictures& a, const FoundPictures& b) {
@@ -121,11 +171,6 @@ inline bool SameStretch(const FoundPictures& a, const FoundPictures& b) {
 void StartStretch(const PassOptions& options, const LineShape& shape, std::uint64_t line_number,
                   LineReader& lines, LinesAfter* after, FoundPictures& found, CallAssembler& assembler,
                   DateCache& dates, PictureSigns& pictures);
-
-// Whether the numbers of a date tell the day from the month: one of them is above 12, the other not.
-inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const DateOrder& order) {
-  return (values[order.Day] > 12) != (values[order.Month] > 12);
-}
 
 // The lines of a file, for FeedLines, each read by its stretch's pictures: those read ahead first, then the
 // file's. Inline, for FeedLines calls them on every line; a new stretch goes out of line. Within a pass in
@@ -163,8 +208,8 @@ struct FoundLines {
   // Whether the line is read by the stretch's pictures, or starts a stretch of its own.
   bool Place(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
     FoundPictures& found = *Found;
-    std::array<unsigned, kDateGroups> values{};
-    bool fits = found.InStretch && FitsLayout(line, found.Shape, found.Order, values);
+    bool tells = false;
+    bool fits = found.InStretch && FitsStretch(found, line, tells);
     if (!fits) {
       if (const auto shape = ShapeOfLine(line, Options->Found, Options->Layout)) {
         if (line.data() != Held.Chars.data()) {
@@ -176,10 +221,10 @@ struct FoundLines {
           StartDateEvents(*Events, dates);
         }
         fits = true;
-        values = shape->Values;
+        tells = !found.Shape.FixedOrder && TellsOrder(shape->Values, found.Order);
       }
     }
-    if (fits && !found.Shape.FixedOrder && TellsOrder(values, found.Order)) {
+    if (fits && tells) {
       found.ToldLine = line_number;
     }
     return fits;

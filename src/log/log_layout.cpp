@@ -123,6 +123,11 @@ namespace {
 // A field of a time, a whole number with blanks before it allowed; nothing when it is none.
 std::optional<unsigned> TimeField(std::string_view text, DateField field) {
   const std::string_view digits = FieldText(text, field);
+  // Nearly every field is two digits, or a blank and a digit: read at once, as the reading of a number
+  // reads them.
+  if (digits.size() == 2 && IsDigit(digits[1]) && (IsDigit(digits[0]) || digits[0] == kBlank)) {
+    return static_cast<unsigned>((digits[0] == kBlank ? 0 : (digits[0] - '0') * 10) + (digits[1] - '0'));
+  }
   const auto value = ParseInteger(digits);
   if (!value || *value < 0) {
     return std::nullopt;

@@ -15,10 +15,6 @@ constexpr bool IsLetter(char c) {
   return upper >= 'A' && upper <= 'Z';
 }
 
-constexpr bool IsHalfDayLetter(char c) {
-  return c == 'a' || c == 'p' || c == 'A' || c == 'P';
-}
-
 // A picture's characters added to a mask: each field (a run of one field letter) digits, its first a blank
 // too where it has two letters; t an a or p, e an m; every other character itself. `time`: a time picture,
 // with fields h, m and s, else a date picture, with d, m and y.
@@ -86,50 +82,6 @@ void CompileMask(HeaderMask& mask) {
         break;
     }
   }
-}
-
-// The byte in each of the eight bytes of a word.
-constexpr std::uint64_t EveryByte(std::uint8_t byte) {
-  return 0x0101010101010101u * byte;
-}
-
-// The top bit of each byte of a word that is not 0.
-constexpr std::uint64_t NonZeroBytes(std::uint64_t word) {
-  return (((word & EveryByte(0x7F)) + EveryByte(0x7F)) | word) & EveryByte(0x80);
-}
-
-// Whether a text starts as the mask says: eight characters at a time, the digits told by their two halves
-// (3 above, at most 9 below), with no branch on the characters.
-bool FitsMask(std::string_view text, const HeaderMask& mask) {
-  if (text.size() < mask.Length) {
-    return false;
-  }
-  // Nearly every line is longer than the longest start, so the words are read whole where the text has
-  // them: the mask has no bits past its length.
-  const bool whole_words = text.size() >= HeaderMask::kWords * 8;
-  for (std::size_t word = 0; word * 8 < mask.Length; ++word) {
-    std::uint64_t x = 0;
-    if (whole_words) {
-      std::memcpy(&x, text.data() + word * 8, 8);
-    } else {
-      std::memcpy(&x, text.data() + word * 8, std::min<std::size_t>(8, mask.Length - word * 8));
-    }
-    const std::uint64_t not_digit =
-        NonZeroBytes(((x & EveryByte(0xF0)) ^ EveryByte(0x30)) |
-                     (((x & EveryByte(0x0F)) + EveryByte(0x06)) & EveryByte(0x10)));
-    const std::uint64_t not_blank = NonZeroBytes(x ^ EveryByte(' '));
-    const std::uint64_t allowed_blank = mask.BlankToo[word] & EveryByte(0x80) & ~not_blank;
-    if (((x | mask.Fold[word]) & mask.Same[word]) != mask.SameValue[word] ||
-        (not_digit & mask.Digits[word] & EveryByte(0x80) & ~allowed_blank) != 0) {
-      return false;
-    }
-  }
-  for (std::uint32_t half_days = mask.HalfDays; half_days != 0; half_days &= half_days - 1) {
-    if (!IsHalfDayLetter(text[static_cast<std::size_t>(std::countr_zero(half_days))])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Whether a text is what a picture writes.
@@ -334,6 +286,12 @@ bool HasShape(std::string_view line, const LineShape& shape, std::array<unsigned
   if (!FitsMask(line, shape.Mask)) {
     return false;
   }
+  ReadGroupValues(line, shape, values);
+  return true;
+}
+
+void ReadGroupValues(std::string_view line, const LineShape& shape,
+                     std::array<unsigned, kDateGroups>& values) {
   // The mask has let through only digits and padding blanks there, whose low four bits are 0.
   const char* date = line.data() + shape.Layout.TimeWidth + 2;
   for (std::size_t g = 0; g < kDateGroups; ++g) {
@@ -343,7 +301,6 @@ bool HasShape(std::string_view line, const LineShape& shape, std::array<unsigned
     }
     values[g] = value;
   }
-  return true;
 }
 
 void AddEvidence(DateEvidence& evidence, const std::array<unsigned, kDateGroups>& values) {

@@ -17,9 +17,12 @@
 // stretch's pictures do not read starts a new stretch with the pictures that read it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +86,54 @@ struct HeaderMask {
   friend bool operator==(const HeaderMask&, const HeaderMask&) = default;
 };
 
+constexpr bool IsHalfDayLetter(char c) {
+  return c == 'a' || c == 'p' || c == 'A' || c == 'P';
+}
+
+// The byte in each of the eight bytes of a word.
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+  return 0x0101010101010101u * byte;
+}
+
+// The top bit of each byte of a word that is not 0.
+constexpr std::uint64_t NonZeroBytes(std::uint64_t word) {
+  return (((word & EveryByte(0x7F)) + EveryByte(0x7F)) | word) & EveryByte(0x80);
+}
+
+// Whether a text starts as the mask says: eight characters at a time, the digits told by their two halves
+// (3 above, at most 9 below), with no branch on the characters.
+inline bool FitsMask(std::string_view text, const HeaderMask& mask) {
+  if (text.size() < mask.Length) {
+    return false;
+  }
+  // Nearly every line is longer than the longest start, so the words are read whole where the text has
+  // them: the mask has no bits past its length.
+  const bool whole_words = text.size() >= HeaderMask::kWords * 8;
+  for (std::size_t word = 0; word * 8 < mask.Length; ++word) {
+    std::uint64_t x = 0;
+    if (whole_words) {
+      std::memcpy(&x, text.data() + word * 8, 8);
+    } else {
+      std::memcpy(&x, text.data() + word * 8, std::min<std::size_t>(8, mask.Length - word * 8));
+    }
+    const std::uint64_t not_digit =
+        NonZeroBytes(((x & EveryByte(0xF0)) ^ EveryByte(0x30)) |
+                     (((x & EveryByte(0x0F)) + EveryByte(0x06)) & EveryByte(0x10)));
+    const std::uint64_t not_blank = NonZeroBytes(x ^ EveryByte(' '));
+    const std::uint64_t allowed_blank = mask.BlankToo[word] & EveryByte(0x80) & ~not_blank;
+    if (((x | mask.Fold[word]) & mask.Same[word]) != mask.SameValue[word] ||
+        (not_digit & mask.Digits[word] & EveryByte(0x80) & ~allowed_blank) != 0) {
+      return false;
+    }
+  }
+  for (std::uint32_t half_days = mask.HalfDays; half_days != 0; half_days &= half_days - 1) {
+    if (!IsHalfDayLetter(text[static_cast<std::size_t>(std::countr_zero(half_days))])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // What the start of a line shows: a layout whose time picture wrote its time, and its date's groups.
 struct LineShape {
   LogLayout Layout;  // the date picture's fields in the shape's provisional order (FixedOrder or month first)
@@ -119,6 +170,10 @@ std::optional<LineShape> ShapeOfLine(std::string_view line, const PictureChoice&
 // Whether a line has the shape (its time, its date's separators and digits where the shape has them), and
 // the numbers of its date's groups.
 bool HasShape(std::string_view line, const LineShape& shape, std::array<unsigned, kDateGroups>& values);
+
+// The numbers of the date's groups of a line that has the shape.
+void ReadGroupValues(std::string_view line, const LineShape& shape,
+                     std::array<unsigned, kDateGroups>& values);
 
 void AddEvidence(DateEvidence& evidence, const std::array<unsigned, kDateGroups>& values);
 DateOrder OrderOf(const LineShape& shape, const DateEvidence& evidence);
