@@ -84,10 +84,30 @@ CallAssembler StartAssembling(const LogLayout& layout, bool host_sessions, bool 
 void FollowLayout(CallAssembler& assembler, const LogLayout& layout, bool elapsed_by_groups) {
   assembler.TextColumn = layout.TextColumn;
   assembler.Layout = &layout;
+  // A date text read under the old pictures may read otherwise under the new ones (the day and the month
+  // the other way round): it is read again.
+  assembler.DateKeyed = false;
+  assembler.FilterRead = {};
   assembler.ElapsedByItsGroups = elapsed_by_groups;
   assembler.StandardElapsed = !elapsed_by_groups && IsStandardTimePicture(layout.Elapsed);
   assembler.StandardTime = IsStandardTimePicture(layout.Time);
 }
+
+namespace {
+
+// The time of day a line's time text reads as, in seconds (past a day where the text says so): under
+// hh:mm:ss read as a word where its places hold digits, as the picture reads them.
+std::optional<std::uint32_t> TimeOfDayOfLine(const CallAssembler& assembler, std::string_view line) {
+  const std::string_view time = Cut(line, assembler.Layout->TimeWidth);
+  if (assembler.StandardTime) {
+    if (const std::int32_t seconds = StandardTimeSeconds(time); seconds >= 0) {
+      return static_cast<std::uint32_t>(seconds);
+    }
+  }
+  return TimeOfDay(time, assembler.Layout->Time);
+}
+
+}  // namespace
 
 namespace assembling {
 
@@ -99,7 +119,7 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
   // The time between the "Online" line and this one, which the time online can be no more than a minute
   // from, tells what two groups of digits are.
   std::optional<std::int32_t> between;
-  const auto now = TimeOfDay(Cut(line, assembler.Layout->TimeWidth), assembler.Layout->Time);
+  const auto now = TimeOfDayOfLine(assembler, line);
   if (assembler.Online && assembler.OnlineTimeOfDay >= 0 && now) {
     constexpr std::int32_t kDay = 24 * 60 * 60;
     between = (static_cast<std::int32_t>(*now % kDay) - assembler.OnlineTimeOfDay + kDay) % kDay;
@@ -348,7 +368,7 @@ void GoOnline(CallAssembler& assembler, std::string_view line, std::uint64_t lin
   AssembledCall& call = assembler.CurrentCall;
   call.Call.HostMode = assembler.InHostSession;
   if (assembler.ElapsedByItsGroups) {
-    const auto time = TimeOfDay(Cut(line, assembler.Layout->TimeWidth), assembler.Layout->Time);
+    const auto time = TimeOfDayOfLine(assembler, line);
     assembler.OnlineTimeOfDay = time ? static_cast<std::int32_t>(*time % (24 * 60 * 60)) : -1;
   }
   if (assembler.GatherMoment) {

@@ -158,4 +158,24 @@ void StartStretch(const PassOptions& options, const LineShape& shape, std::uint6
   FollowLayout(assembler, found.Layout, options.Found.Elapsed);
 }
 
+bool FoundLines::PlaceAnew(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
+  FoundPictures& found = *Found;
+  const auto shape = ShapeOfLine(line, Options->Found, Options->Layout);
+  if (!shape) {
+    return false;  // no line of QModem's
+  }
+  if (line.data() != Held.Chars.data()) {
+    Held.Assign(line);  // reading ahead reads on past it
+    line = Held.View();
+  }
+  StartStretch(*Options, *shape, line_number, Reader, After, found, *Assembler, dates, *Pictures);
+  if (Events != nullptr && found.Stretches == 1) {
+    StartDateEvents(*Events, dates);
+  }
+  if (!found.Shape.FixedOrder && TellsOrder(shape->Values, found.Order)) {
+    found.ToldLine = line_number;
+  }
+  return true;
+}
+
 }  // namespace foncal

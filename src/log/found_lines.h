@@ -205,30 +205,20 @@ struct FoundLines {
     return true;
   }
 
-  // Whether the line is read by the stretch's pictures, or starts a stretch of its own.
-  bool Place(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
+  // Whether the line is read by the stretch's pictures, or starts a stretch of its own (out of line).
+  [[gnu::always_inline]] bool Place(std::string_view& line, std::uint64_t line_number, DateCache& dates) {
     FoundPictures& found = *Found;
     bool tells = false;
-    bool fits = found.InStretch && FitsStretch(found, line, tells);
-    if (!fits) {
-      if (const auto shape = ShapeOfLine(line, Options->Found, Options->Layout)) {
-        if (line.data() != Held.Chars.data()) {
-          Held.Assign(line);  // reading ahead reads on past it
-          line = Held.View();
-        }
-        StartStretch(*Options, *shape, line_number, Reader, After, found, *Assembler, dates, *Pictures);
-        if (Events != nullptr && found.Stretches == 1) {
-          StartDateEvents(*Events, dates);
-        }
-        fits = true;
-        tells = !found.Shape.FixedOrder && TellsOrder(shape->Values, found.Order);
+    if (found.InStretch && FitsStretch(found, line, tells)) [[likely]] {
+      if (tells) {
+        found.ToldLine = line_number;
       }
+      return true;
     }
-    if (fits && tells) {
-      found.ToldLine = line_number;
-    }
-    return fits;
+    return PlaceAnew(line, line_number, dates);
   }
+  // A line the stretch's pictures do not read: it starts a stretch with the pictures it shows, if any.
+  bool PlaceAnew(std::string_view& line, std::uint64_t line_number, DateCache& dates);
   const LogLayout& LayoutOf() const { return Found->Layout; }
   std::size_t TextColumn() const { return Found->Layout.TextColumn; }
   // A marker counts only as QModem writes it whole, where that is asked for: a STAMP text that begins with

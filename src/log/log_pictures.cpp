@@ -56,6 +56,34 @@ void AddBlanks(HeaderMask& mask) {
 
 // The word forms of a mask, from its characters.
 void CompileMask(HeaderMask& mask) {
+  // The rows: the first from the start, the second ending at the end (for a mask of at least 16).
+  for (std::size_t r = 0; r < mask.Rows.size(); ++r) {
+    HeaderMask::Row& row = mask.Rows[r];
+    const std::size_t from = r == 0 ? 0 : mask.Length >= 16 ? mask.Length - 16 : 0;
+    for (std::size_t j = 0; j < 16 && from + j < mask.Length; ++j) {
+      const std::size_t i = from + j;
+      switch (mask.Kinds[i]) {
+        case HeaderChar::Same:
+          row.Same[j] = 0xFF;
+          row.SameValue[j] = static_cast<std::uint8_t>(mask.Chars[i]);
+          break;
+        case HeaderChar::HalfDayM:
+          row.Same[j] = 0xFF;
+          row.Fold[j] = 0x20;
+          row.SameValue[j] = 'm';
+          break;
+        case HeaderChar::DigitOrBlank:
+          row.BlankToo[j] = 0xFF;
+          row.Digits[j] = 0xFF;
+          break;
+        case HeaderChar::Digit:
+          row.Digits[j] = 0xFF;
+          break;
+        case HeaderChar::HalfDay:
+          break;
+      }
+    }
+  }
   for (std::size_t i = 0; i < mask.Length; ++i) {
     const std::size_t word = i / 8;
     const unsigned shift = 8 * (i % 8);

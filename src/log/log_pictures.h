@@ -27,6 +27,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/log_layout.h"
 #include "log/log_markers.h"
 
@@ -82,6 +86,19 @@ struct HeaderMask {
   std::array<std::uint64_t, kWords> Digits{};
   std::array<std::uint64_t, kWords> BlankToo{};
   std::uint32_t HalfDays = 0;  // a bit for each place of one
+  // And as two rows of sixteen bytes, the first from the start and the second ending at the mask's end (for
+  // a mask of sixteen characters or more), for a look at sixteen characters at once: 0xFF at the places of
+  // the characters that must be the same, their values (with the bits folded in), the digits, and the
+  // blanks allowed among them.
+  struct Row {
+    std::array<std::uint8_t, 16> Same{};
+    std::array<std::uint8_t, 16> SameValue{};
+    std::array<std::uint8_t, 16> Fold{};
+    std::array<std::uint8_t, 16> Digits{};
+    std::array<std::uint8_t, 16> BlankToo{};
+    friend bool operator==(const Row&, const Row&) = default;
+  };
+  std::array<Row, 2> Rows{};
 
   friend bool operator==(const HeaderMask&, const HeaderMask&) = default;
 };
@@ -106,6 +123,33 @@ inline bool FitsMask(std::string_view text, const HeaderMask& mask) {
   if (text.size() < mask.Length) {
     return false;
   }
+#if defined(__SSE2__)
+  if (mask.Length >= 16) {
+    const auto row_fits = [](const char* at, const HeaderMask::Row& row) {
+      const auto load = [](const void* bytes) { return _mm_loadu_si128(static_cast<const __m128i*>(bytes)); };
+      const __m128i x = load(at);
+      const __m128i same =
+          _mm_cmpeq_epi8(_mm_and_si128(_mm_or_si128(x, load(row.Fold.data())), load(row.Same.data())),
+                         load(row.SameValue.data()));
+      // A digit less '0' is at most 9, unsigned.
+      const __m128i less_zero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+      const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(less_zero, _mm_set1_epi8(9)), less_zero);
+      const __m128i blank = _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), load(row.BlankToo.data()));
+      const __m128i digits_fit = _mm_or_si128(_mm_or_si128(digit, blank),
+                                              _mm_andnot_si128(load(row.Digits.data()), _mm_set1_epi8(-1)));
+      return _mm_movemask_epi8(_mm_and_si128(same, digits_fit)) == 0xFFFF;
+    };
+    if (!row_fits(text.data(), mask.Rows[0]) || !row_fits(text.data() + mask.Length - 16, mask.Rows[1])) {
+      return false;
+    }
+    for (std::uint32_t half_days = mask.HalfDays; half_days != 0; half_days &= half_days - 1) {
+      if (!IsHalfDayLetter(text[static_cast<std::size_t>(std::countr_zero(half_days))])) {
+        return false;
+      }
+    }
+    return true;
+  }
+#endif
   // Nearly every line is longer than the longest start, so the words are read whole where the text has
   // them: the mask has no bits past its length.
   const bool whole_words = text.size() >= HeaderMask::kWords * 8;

@@ -265,5 +265,28 @@ TEST(AutoPictures, EachJoinedFileDecidesItsOwnPictures) {
   }
 }
 
+// A setup changed to write the month first: a call whose date text is the one the last call before the
+// change showed is dated in the new order, not as that call was.
+TEST(AutoPictures, ADateTextAfterAChangeOfOrderIsReadInTheNewOrder) {
+  TempDir dir;
+  QModemLog log;
+  log.Setup.Date = "dd-mm-yy";
+  for (const unsigned day : {13u, 5u}) {  // the 13th tells the day first
+    log.On(std::chrono::year{1995} / 3 / day, 20 * 3600);
+    log.DialOut("NIGHT OWL BBS", "555-0142", "2400-8-N-1", 600);
+  }
+  QModemSetup month_first = log.Setup;
+  month_first.Date = "mm-dd-yy";
+  log.ChangeSetup(month_first);
+  log.On(std::chrono::year{1995} / 3 / 14, 20 * 3600);
+  log.Stamp("QModem 4.51 started");  // 03-14-95: the month first now
+  log.On(std::chrono::year{1995} / 5 / 3, 20 * 3600);
+  log.DialOut("EXEC-PC", "555-0100", "2400-8-N-1", 600);  // 05-03-95, as on 5 March before
+  dir.Write("QMODEM.LOG", log.Bytes);
+  const Result run = RunIn(dir.Path, {"--auto", "--calls"});
+  EXPECT_NE(run.Out.find("\"1995-03-05\",\"20:00:01\",\"NIGHT OWL BBS\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\"1995-05-03\",\"20:00:01\",\"EXEC-PC\""), std::string::npos) << run.Out;
+}
+
 }  // namespace
 }  // namespace foncal::testing_support
