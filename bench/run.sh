@@ -5,9 +5,11 @@
 # times foncal and `wc -l` on the same file, paired in one hyperfine run with warm-up. The page cache
 # matters, so each large log is timed in two states: just written (the file sits in small pages) and evicted
 # then read back with `cat` (it sits mostly in large folios). Then the 100 MB log, the large log through a
-# pipe (`cat log | foncal -`) and with --threads=1 (the pass on one thread). Each prints both medians, their ratio
-# and foncal's peak resident memory; last, the time of a small log. The threads: as many as pay, which
-# foncal takes itself.
+# pipe (`cat log | foncal -`) and with --threads=1 (the pass on one thread); --auto on both large logs in both
+# states, the plain one in two halves with --join, the report, --auto and --threads=1 pinned to two cores,
+# and 2 GiB files without a CR (line feeds alone, NULs), the pool against --threads=1. Each prints both
+# medians, their ratio and foncal's peak resident memory; last, the time of a small log. The threads: as many
+# as pay, which foncal takes itself.
 #
 #   bash bench/run.sh [BYTES]
 set -euo pipefail
@@ -118,6 +120,66 @@ pair "large log through a pipe (the pass on one thread)" "sh -c 'cat $log | wc -
 
 pair "large log with --threads=1 (the pass on one thread)" "wc -l $log" "$program --threads=1 $log /P$tariffs" \
   "$(peak_mib "$program" --threads=1 "$log" "/P$tariffs")"
+
+# --auto (the pictures read off the lines) on both large logs, in both states of the page cache.
+for large in "$log:$tariffs:plain" "$varied:$varied_tariffs:varied"; do
+  file=${large%%:*}
+  rates=${large#*:}
+  rates=${rates%%:*}
+  kind=${large##*:}
+  fresh="$out/fresh.log"
+  cp "$file" "$fresh"
+  pair "$kind large log with --auto, just written (target 0.5)" "wc -l $fresh" "$program --auto $fresh /P$rates" \
+    "$(peak_mib "$program" --auto "$fresh" "/P$rates")"
+  rm -f "$fresh"
+  evict_and_read_back "$file"
+  pair "$kind large log with --auto, evicted and read back (target 0.5)" "wc -l $file" \
+    "$program --auto $file /P$rates" "$(peak_mib "$program" --auto "$file" "/P$rates")"
+done
+
+# The plain large log in two halves, cut at a line end, joined (--join).
+first_half="$out/half-1.log"
+second_half="$out/half-2.log"
+if [ ! -f "$first_half" ] || [ ! -f "$second_half" ] || [ "$first_half" -ot "$log" ]; then
+  split -n l/2 -d -a 1 "$log" "$out/half-"
+  mv "$out/half-0" "$first_half"
+  mv "$out/half-1" "$second_half"
+fi
+pair "plain large log in two halves with --join (target 0.5)" "wc -l $first_half $second_half" \
+  "$program --join $first_half $second_half /P$tariffs" \
+  "$(peak_mib "$program" --join "$first_half" "$second_half" "/P$tariffs")"
+
+# Pinned to two cores, as on a laptop of two: the report, --auto and the pass on one thread.
+two="taskset -c 0,1"
+pair "plain large log pinned to two cores (target 1.0)" "$two wc -l $log" "$two $program $log /P$tariffs" \
+  "$(peak_mib $two "$program" "$log" "/P$tariffs")"
+pair "plain large log with --auto pinned to two cores (target 1.3)" "$two wc -l $log" \
+  "$two $program --auto $log /P$tariffs" "$(peak_mib $two "$program" --auto "$log" "/P$tariffs")"
+pair "plain large log with --threads=1 pinned to two cores (target 1.4)" "$two wc -l $log" \
+  "$two $program --threads=1 $log /P$tariffs" "$(peak_mib $two "$program" --threads=1 "$log" "/P$tariffs")"
+
+# Files of 2 GiB without a CR, which are no log: the plain log's lines with line feeds alone (read with LF
+# line ends), and NULs. The pool against the pass on one thread (target: no slower).
+line_feeds="$out/bench-lf-2g.log"
+nuls="$out/bench-nul-2g.bin"
+if [ ! -f "$line_feeds" ] || [ "$line_feeds" -ot "$log" ]; then
+  tr -d '\r' < "$log" > "$out/lf-half.log"
+  cat "$out/lf-half.log" "$out/lf-half.log" > "$line_feeds"
+  rm -f "$out/lf-half.log"
+fi
+[ -f "$nuls" ] || head -c 2147483648 /dev/zero > "$nuls"
+for file in "$line_feeds:line feeds alone" "$nuls:NULs"; do
+  path=${file%%:*}
+  read -r one_median _ _ pool_median _ _ < <(medians "$program --threads=1 $path /P$tariffs" \
+    "$program $path /P$tariffs" | paste -sd ' ')
+  awk -v t="${file#*:}" -v o="$one_median" -v p="$pool_median" -v m="$(peak_mib "$program" "$path" "/P$tariffs")" 'BEGIN {
+    printf "2 GiB of %s (target: the pool no slower than --threads=1)\n", t
+    printf "  --threads=1 median: %.3f s\n", o
+    printf "  pool median:        %.3f s\n", p
+    printf "  ratio pool/one:     %.2f\n", p / o
+    printf "  foncal peak memory: %s MiB\n", m
+  }'
+done
 
 # The rate plans: the same large log with a plan for every call that has a number (a NUMBER line for each
 # first digit), paired against the run without them, in the pool.

@@ -4,8 +4,8 @@
 // its day and month read as such in the stretch's order; otherwise its own shape starts a new stretch (a
 // change of QModem's setup, or of the order alone when a date contradicts it), which the assembler follows
 // with the call it is gathering. Where a stretch's first line does not tell the day from the month, the
-// lines after it are read ahead, into a ring of at most kLookAheadLines, until a date tells, another shape
-// begins, the ring is full or the file ends; the loop then goes on from the ring.
+// lines after it are read ahead, at most kLookAheadLines of them, until a date tells, another shape begins,
+// that many are held or the file ends; the loop then goes on from the lines held.
 #pragma once
 
 #include <algorithm>

@@ -22,6 +22,10 @@
 // the worker's did (a host session open across the seam that the worker could not know of), or a row of
 // the list of calls named a BBS that finds no slot, it works the rest of the piece itself. So every output
 // byte is that of the pass on one thread.
+//
+// Read by the lines' own pictures (--auto), a worker begins its piece as a log begins, its first line
+// starting a stretch; where it read the whole piece as that one stretch and the log stands in the same one,
+// the piece is merged so; any other is read by the stage in turn (found_lines.h).
 #pragma once
 
 #include <cstdint>
@@ -67,8 +71,7 @@ constexpr unsigned kMostThreads = 16;
 unsigned PoolThreads(unsigned asked);
 
 // Whether the pass over this log is worked in pieces: a regular file named on the command line, large
-// enough, with a line end in its first 64 KiB, with more than one thread, the pictures given (not read off
-// the lines).
+// enough, with a line end in its first 64 KiB, with more than one thread.
 bool WorthPieces(const TextFile& log, const PassOptions& options);
 
 // The pass over the log in pieces; the same result, rows and failures as ParseLog's.
