@@ -333,6 +333,24 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
   }
 }
 
+// A log that begins with more short dated lines (too short for the date cache's key, so each is looked at)
+// than the notes keep as samples: the worker keeps the text of each that a sample can need, the last one
+// too.
+TEST(ParsePieces, KeepsEverySampleOfALogThatBeginsWithShortDatedLines) {
+  std::string log;
+  for (int i = 0; i < 40; ++i) {
+    log += "10:15:02  " + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-03-9\r\n";
+  }
+  log += Fixture();
+  const Options options{"plain", PassOptions{}, false};
+  const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
+  ASSERT_EQ(one_thread.Result.Signs.FromDates.SampleCount, kSampleDates);
+  ASSERT_FALSE(one_thread.Result.Signs.FromDates.Samples[kSampleDates - 1].Empty());
+  PiecePlan plan;  // one piece, worked by a worker and merged
+  plan.Threads = 2;
+  ExpectSameAsOnOneThread(log, options, plan, one_thread, "one piece");
+}
+
 // A file that is shorter than it was when it was opened fails as one that cannot be read, whichever piece
 // meets its end, and every thread is joined before the failure leaves.
 // A large file whose first 64 KiB hold no line end (NULs, a sparse file) is no log worth the pool: each of
