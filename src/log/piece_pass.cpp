@@ -32,6 +32,9 @@ constexpr char kLf = '\n';
 // and end, and up to the most where no line end comes (FindByte).
 constexpr std::size_t kProbe = 4096;
 constexpr std::size_t kLongestProbe = 256 * 1024;
+constexpr char kCtrlZ = '\x1A';
+// A last line that runs on this far past its piece is not read through by the piece's reader (LinesEndAt).
+constexpr std::int64_t kLongRunOn = 1024 * 1024;
 // A piece is read in blocks of this size, which stay in the processor's cache while their lines are worked.
 constexpr std::size_t kPieceBlock = 128 * 1024;
 constexpr std::size_t kHeadBlock = 4096;
@@ -168,6 +171,55 @@ std::int64_t FindByte(const PieceSource& source, char byte, std::int64_t from, s
   return to;
 }
 
+// Where a line that runs on past a piece ends: the place of the first `end` byte from `from` (or `to`), and
+// whether the bytes before it hold no Ctrl-Z, which would end the log there. (The other line-end byte the
+// reading notes too, but the facts of a log worked in pieces never turn on it: read with CR line ends, its
+// first 64 KiB held a CR, which its first piece reads; with LF line ends, a CR tells nothing.) Read as
+// FindByte reads.
+struct RunOn {
+  std::int64_t End = 0;
+  bool Plain = true;
+};
+
+RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::int64_t to) {
+  RunOn run;
+  run.End = to;
+  std::vector<char> bytes(kProbe);
+  while (from < to) {
+    const std::size_t got = ReadLogBytes(
+        source, bytes.data(),
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), to - from)),
+        from);
+    const void* found = std::memchr(bytes.data(), end, got);
+    const std::size_t before =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : got;
+    if (std::memchr(bytes.data(), kCtrlZ, before) != nullptr) {
+      run.Plain = false;
+    }
+    if (found != nullptr) {
+      run.End = from + static_cast<std::int64_t>(before);
+      return run;
+    }
+    from += static_cast<std::int64_t>(got);
+    if (bytes.size() < kLongestProbe) {
+      bytes.resize(bytes.size() * 2);
+    }
+  }
+  return run;
+}
+
+// The end of the lines of a piece whose last line ends at `line_end` (its CR or LF, or the log's end). The
+// reader hands on a line's first 255 characters and skips the rest: of a line that runs on far past the
+// piece (a log that goes on in megabytes of NULs, say), where its rest holds nothing the reading notes, the
+// piece's lines end where those characters surely have, and its rest is not read again.
+std::int64_t LinesEndAt(const PieceSource& source, const Piece& piece, const RunOn& run) {
+  const std::int64_t end = std::min(run.End + 1, source.Size);
+  if (run.Plain && run.End - piece.End > kLongRunOn) {
+    return piece.End + static_cast<std::int64_t>(kMaxLineLength);
+  }
+  return end;
+}
+
 char ByteAt(const PieceSource& source, std::int64_t at) {
   char byte = '\0';
   ReadLogBytes(source, &byte, 1, at);
@@ -197,7 +249,7 @@ void FindLines(const PieceSource& source, Piece& piece) {
     } else {
       piece.LinesTo = ByteAt(source, piece.End - 1) == kLf
                           ? piece.End
-                          : std::min(FindByte(source, kLf, piece.End, source.Size) + 1, source.Size);
+                          : LinesEndAt(source, piece, FindRunOnEnd(source, kLf, piece.End, source.Size));
     }
     return;
   }
@@ -223,7 +275,7 @@ void FindLines(const PieceSource& source, Piece& piece) {
                            (piece.End - piece.LinesFrom >= 2 && ByteAt(source, piece.End - 2) == kCr &&
                             ByteAt(source, piece.End - 1) == kLf);
   piece.LinesTo =
-      ends_at_end ? piece.End : std::min(FindByte(source, kCr, piece.End, source.Size) + 1, source.Size);
+      ends_at_end ? piece.End : LinesEndAt(source, piece, FindRunOnEnd(source, kCr, piece.End, source.Size));
 }
 
 // Opens the reading of the piece's lines, as a file of their own, in blocks of `block_size`.

@@ -304,7 +304,21 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
   // And of LF line ends (no CR in its first 64 KiB), with lines of CR LF after them.
   std::string line_feeds = many + many;
   std::erase(line_feeds, '\r');
-  std::vector<std::string> logs = {many, many + Fixture() + many, line_feeds + Fixture()};
+  // And a last line that runs on for megabytes (of NULs), plain, with a Ctrl-Z or a line feed in its rest.
+  const std::string nuls(3u << 20, '\0');
+  std::string ctrl_z = nuls;
+  ctrl_z[2u << 20] = '\x1A';
+  std::string line_feed = nuls;
+  line_feed[(2u << 20) + 7] = '\n';
+  std::string carriage_return = nuls;  // in a log of line feeds alone, the one CR
+  carriage_return[(2u << 20) + 7] = '\r';
+  std::vector<std::string> logs = {many,
+                                   many + Fixture() + many,
+                                   line_feeds + Fixture(),
+                                   many + nuls + Fixture(),
+                                   many + ctrl_z + Fixture(),
+                                   many + line_feed + many,
+                                   line_feeds + nuls + Fixture()};
   for (const char* example : {"/examples/QMODEM.LOG", "/examples/qmodem45/QMODEM.LOG"}) {
     logs.push_back(testing_support::ReadAll(std::string(FONCAL_SOURCE_DIR) + example));
   }
@@ -330,6 +344,22 @@ TEST(ParsePieces, GivesWhatThePassOnOneThreadGivesOnLargeLogsCutAtRandom) {
         ExpectSameAsOnOneThread(log, options, plan, one_thread, "round " + std::to_string(round));
       }
     }
+  }
+}
+
+// A first line that runs on for megabytes, cut anywhere near its start: its piece still hands on its first
+// 255 characters, its date sample whole, and the rest is not read again.
+TEST(ParsePieces, ALineThatRunsOnForMegabytesIsHandedOnAsItsFirstCharacters) {
+  const std::string log = L("14-03-95", "Connected With  : " + std::string(300, 'x')) +
+                          std::string(2u << 20, '\0') + "\r\n" + Fixture();
+  const Options options{"plain", PassOptions{}, false};
+  const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
+  ASSERT_EQ(one_thread.Result.Signs.FromDates.Samples[0].View().size(), kMaxLineLength);
+  PiecePlan plan;
+  plan.OnThisThread = true;
+  for (std::int64_t cut = 1; cut < 400; cut += 3) {
+    plan.Cuts = {cut};
+    ExpectSameAsOnOneThread(log, options, plan, one_thread, "cut at " + std::to_string(cut));
   }
 }
 
