@@ -90,6 +90,12 @@ bool IsPipe(int fd);
 // process is pinned to two, or given two cores' time, runs it on two.
 unsigned ProcessorsToRunOn();
 
+// POSIX: the processors the CPU quota of the process's cgroup allows, rounded up, from the text of
+// /proc/self/cgroup and where the cgroup file system is mounted: cgroup v2 (cpu.max, "QUOTA PERIOD" or
+// "max PERIOD") or v1 (cpu.cfs_quota_us and cpu.cfs_period_us, of the cpu controller); 0 where none is set
+// or none is found.
+unsigned CgroupProcessors(const std::string& self_cgroup, const std::string& root);
+
 // True when the terminal shows UTF-8 text as characters. On POSIX: the character set of the user's locale
 // (LC_ALL over LC_CTYPE over LANG) is UTF-8; the program's own locale is left as it is, so no library call
 // starts treating bytes by it. On Windows the console always does: its text is written as UTF-16.

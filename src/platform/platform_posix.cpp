@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "platform/checksum.h"
@@ -359,10 +362,10 @@ unsigned QuotaProcessors(std::int64_t quota, std::int64_t period) {
   return static_cast<unsigned>((quota + period - 1) / period);
 }
 
-// The CPU quota of the cgroup this process runs in, cgroup v2 (cpu.max: "QUOTA PERIOD" or "max PERIOD") or
-// v1 (cpu.cfs_quota_us and cpu.cfs_period_us), in whole processors; 0 where none is set or none is found.
-unsigned CgroupProcessors() {
-  std::ifstream groups("/proc/self/cgroup");
+}  // namespace
+
+unsigned CgroupProcessors(const std::string& self_cgroup, const std::string& root) {
+  std::istringstream groups(self_cgroup);
   std::string line;
   while (std::getline(groups, line)) {
     const std::size_t first = line.find(':');
@@ -372,15 +375,16 @@ unsigned CgroupProcessors() {
     }
     const std::string controllers = line.substr(first + 1, second - first - 1);
     const std::string path = line.substr(second + 1);
+    const std::string below = path == "/" ? std::string() : path;
     if (controllers.empty()) {  // v2
-      std::ifstream max("/sys/fs/cgroup" + (path == "/" ? std::string() : path) + "/cpu.max");
+      std::ifstream max(root + below + "/cpu.max");
       std::string quota;
       std::int64_t period = 0;
       if (max >> quota >> period && quota != "max") {
         return QuotaProcessors(std::atoll(quota.c_str()), period);
       }
     } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {  // v1
-      const std::string dir = "/sys/fs/cgroup/cpu" + (path == "/" ? std::string() : path);
+      const std::string dir = root + "/cpu" + below;
       std::int64_t quota = 0;
       std::int64_t period = 0;
       std::ifstream quota_file(dir + "/cpu.cfs_quota_us");
@@ -393,8 +397,6 @@ unsigned CgroupProcessors() {
   return 0;
 }
 
-}  // namespace
-
 unsigned ProcessorsToRunOn() {
   unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   cpu_set_t mask;
@@ -402,7 +404,9 @@ unsigned ProcessorsToRunOn() {
   if (::sched_getaffinity(0, sizeof mask, &mask) == 0) {
     processors = std::max(1, CPU_COUNT(&mask));
   }
-  const unsigned quota = CgroupProcessors();
+  std::ifstream self("/proc/self/cgroup");
+  const std::string groups((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+  const unsigned quota = CgroupProcessors(groups, "/sys/fs/cgroup");
   return quota > 0 ? std::min(processors, quota) : processors;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "support/fixture.h"
+
 namespace foncal {
 namespace {
 
@@ -98,8 +100,6 @@ TEST_F(FindFileTest, ACurrentDirectoryThatIsGone) {
   EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().string());
 }
 
-// A write to a pipe that a signal interrupts returns what it wrote so far; the rest is written from where
-// it stopped, so the reader gets every byte once and in order.
 // The processors to run on follow the affinity mask: pinned to two, two (or fewer, under a cgroup's quota
 // of less), whatever the machine has.
 TEST(ProcessorsToRunOn, TheAffinityMaskCounts) {
@@ -123,6 +123,38 @@ TEST(ProcessorsToRunOn, TheAffinityMaskCounts) {
   ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
   EXPECT_EQ(pinned, std::min(2u, before));
   EXPECT_GE(pinned, 1u);
+}
+
+// A cgroup's CPU quota, rounded up to whole processors, in either version of the cgroup file system; none
+// where it is "max", -1, missing, or of another controller.
+TEST(CgroupProcessors, TheQuotaOfTheProcessCgroupRoundedUp) {
+  const testing_support::TempDir dir;
+  const std::filesystem::path root = std::filesystem::path(dir.Path) / "cgroup";
+  const auto write = [&](const std::string& file, const std::string& text) {
+    std::filesystem::create_directories((root / file).parent_path());
+    std::ofstream(root / file) << text;
+  };
+  write("cpu.max", "150000 100000\n");
+  write("docker/abc/cpu.max", "max 100000\n");
+  write("cpu/docker/abc/cpu.cfs_quota_us", "50000\n");
+  write("cpu/docker/abc/cpu.cfs_period_us", "100000\n");
+  write("cpu/unlimited/cpu.cfs_quota_us", "-1\n");
+  write("cpu/unlimited/cpu.cfs_period_us", "100000\n");
+  const struct {
+    const char* SelfCgroup;
+    unsigned Processors;
+  } cases[] = {
+      {"0::/\n", 2},                                    // v2 at the root: 1.5 processors
+      {"0::/docker/abc\n", 0},                          // v2, no limit
+      {"0::/elsewhere\n", 0},                           // v2, no file
+      {"4:memory:/x\n3:cpu,cpuacct:/docker/abc\n", 1},  // v1, among other controllers
+      {"3:cpuacct,cpu:/unlimited\n", 0},                // v1, no limit
+      {"3:cpuset:/docker/abc\n", 0},                    // not the cpu controller
+      {"garbage\n", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CgroupProcessors(c.SelfCgroup, root.string()), c.Processors) << c.SelfCgroup;
+  }
 }
 
 TEST(WriteAllBytes, AShortWriteIsResumedWhereItStopped) {
