@@ -208,10 +208,10 @@ RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::
   return run;
 }
 
-// The end of the lines of a piece whose last line ends at `line_end` (its CR or LF, or the log's end). The
+// The end of the lines of a piece whose last line runs on to `run` (its CR or LF, or the log's end). The
 // reader hands on a line's first 255 characters and skips the rest: of a line that runs on far past the
-// piece (a log that goes on in megabytes of NULs, say), where its rest holds nothing the reading notes, the
-// piece's lines end where those characters surely have, and its rest is not read again.
+// piece (a log that goes on in megabytes of NULs, say), where its rest holds no Ctrl-Z, the piece's lines
+// end where those characters surely have, and its rest is not read again.
 std::int64_t LinesEndAt(const PieceSource& source, const Piece& piece, const RunOn& run) {
   const std::int64_t end = std::min(run.End + 1, source.Size);
   if (run.Plain && run.End - piece.End > kLongRunOn) {
