@@ -417,12 +417,14 @@ TEST(ParsePieces, AFileThatShrankCannotBeRead) {
   plan.PieceSize = 256;
   plan.Threads = 3;
   const TariffState tariffs = Tariffs();
-  try {
-    ParsePieces(source, tariffs, PassOptions{}, nullptr, plan);
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.ExitCode, 1);
-    EXPECT_NE(failure.Line.find("cannot be read"), std::string::npos) << failure.Line;
+  for (const PassOptions& options : {PassOptions{}, AutoOptions()}) {
+    try {
+      ParsePieces(source, tariffs, options, nullptr, plan);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.ExitCode, 1);
+      EXPECT_NE(failure.Line.find("cannot be read"), std::string::npos) << failure.Line;
+    }
   }
 }
 

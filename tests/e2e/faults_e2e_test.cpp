@@ -86,8 +86,9 @@ TEST(Faults, TheLogMayBeAPipe) {
 }
 
 // A log that grows while it is read (QModem still running, appending) is read as it was when it was opened,
-// on every path: the pool, the pass in turn and --join; standard error says how much it grew. The run lists
-// its calls into a pipe that is not read until the log has grown, so it is held mid-log when that happens.
+// on every path: the pool, the pass in turn, --join and --auto; standard error says how much it grew. The run
+// lists its calls into a pipe that is not read until the log has grown, so it is held mid-log when that
+// happens.
 TEST(Faults, ALogThatGrowsWhileItIsRead) {
   TempDir dir;
   std::string log;
@@ -102,7 +103,7 @@ TEST(Faults, ALogThatGrowsWhileItIsRead) {
                            std::to_string(more.size()) +
                            " bytes while it was read (QModem still writing it?): they are not in the report, "
                            "which is of the log as it was when it was opened\n";
-  for (const std::string options : {"", "--threads=1", "--join growing.log other.log"}) {
+  for (const std::string options : {"", "--threads=1", "--join growing.log other.log", "--auto"}) {
     dir.Write("growing.log", log);
     const std::string logs = options.starts_with("--join") ? "" : " growing.log";
     const Result grown = RunIn(dir.Path,
