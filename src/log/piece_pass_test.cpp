@@ -16,6 +16,7 @@
 #include "log/found_lines.h"
 #include "support/fixture.h"
 #include "support/pass_agreement.h"
+#include "text/number_format.h"
 
 namespace foncal {
 namespace {
@@ -224,13 +225,13 @@ std::string CallIn(const std::string& time, const std::string& date, const std::
 std::string SetupsFixture() {
   std::string log;
   for (int day = 1; day <= 13; ++day) {
-    log += CallIn("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-03-95", "FIRST BBS");
+    log += CallIn("10:15:02", TwoDigits(day) + "-03-95", "FIRST BBS");
   }
   log += "garbage without a shape\r\n";
   log += CallIn(" 8:05:33pm", " 3/14/95", "SECOND BBS");
   log += "10:15:02  14-03-95  Online for a STAMP\r\n";
   for (int day = 1; day <= 4; ++day) {
-    log += CallIn("10:15:02 a", "1995.03.0" + std::to_string(day), "THIRD BBS");
+    log += CallIn("10:15:02 a", "1995.03." + TwoDigits(day), "THIRD BBS");
   }
   log += CallIn("10:15:02", "15-03-95", "FIRST BBS");
   log += CallIn("10:15:02", "03-16-95", "FOURTH BBS");  // the month first now
@@ -264,12 +265,11 @@ TEST(ParsePieces, ReadsTheLinesOwnPicturesAsThePassOnOneThreadWhereverThePiecesA
 TEST(ParsePieces, ReadsAStretchLongerThanTheLookAheadAsThePassOnOneThread) {
   std::string log;
   for (std::size_t i = 0; log.size() < 64 * kLookAheadLines; ++i) {
-    log +=
-        CallIn("10:15:02", "0" + std::to_string(1 + i / 600 % 9) + "-03-95", "BBS " + std::to_string(i % 7));
+    log += CallIn("10:15:02", TwoDigits(1 + i / 600 % 9) + "-03-95", "BBS " + std::to_string(i % 7));
   }
   log += CallIn("10:15:02", "13-03-95", "LAST BBS");
   for (int day = 1; day <= 12; ++day) {
-    log += CallIn("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-04-95", "LATER BBS");
+    log += CallIn("10:15:02", TwoDigits(day) + "-04-95", "LATER BBS");
   }
   Options options{"--auto", AutoOptions(), false};
   const auto one_thread = PassOnOneThread(log, Tariffs(), options.Pass, options.Rows);
@@ -369,7 +369,7 @@ TEST(ParsePieces, ALineThatRunsOnForMegabytesIsHandedOnAsItsFirstCharacters) {
 TEST(ParsePieces, KeepsEverySampleOfALogThatBeginsWithShortDatedLines) {
   std::string log;
   for (int i = 0; i < 40; ++i) {
-    log += "10:15:02  " + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-03-9\r\n";
+    log += "10:15:02  " + TwoDigits(i % 28 + 1) + "-03-9\r\n";
   }
   log += Fixture();
   const Options options{"plain", PassOptions{}, false};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "text/number_format.h"
 
 namespace foncal::testing_support {
 namespace {
@@ -65,16 +66,14 @@ TEST(Pieces, ALargeLogOfChangingSetupsReadByItsOwnPictures) {
   };
   std::string log;
   for (int i = 0; log.size() < (6u << 20); ++i) {  // the day first, told on the 13th
-    const int day = 1 + i / 2000 % 28;
-    log += call("10:15:02", (day < 10 ? "0" : "") + std::to_string(day) + "-03-95",
-                "BBS " + std::to_string(i % 9));
+    log += call("10:15:02", TwoDigits(1 + i / 2000 % 28) + "-03-95", "BBS " + std::to_string(i % 9));
   }
   for (int i = 0; log.size() < (12u << 20); ++i) {  // 12-hour clock, the month first
-    log += call(" 8:05:33pm", " 4/" + std::to_string(1 + i / 3000 % 28) + "/95", "PM BBS");
+    log += call(" 8:05:33pm", std::string(" 4/").append(std::to_string(1 + i / 3000 % 28)).append("/95"),
+                "PM BBS");
   }
   for (int i = 0; log.size() < (18u << 20); ++i) {  // back, in dates that never tell
-    log +=
-        call("10:15:02", "0" + std::to_string(1 + i / 4000 % 9) + "-05-95", "BBS " + std::to_string(i % 5));
+    log += call("10:15:02", TwoDigits(1 + i / 4000 % 9) + "-05-95", "BBS " + std::to_string(i % 5));
   }
   dir.Write("QMODEM.LOG", log);
   dir.Write("2.log", log.substr(log.size() / 2));
