@@ -45,9 +45,10 @@ constexpr char kHostStarted[] = "********** HOST STARTED **********";
 constexpr char kHostEnded[] = "*********** HOST ENDED ***********";
 constexpr char kElapsedOnline[] = "Elapsed Online";
 
-// The marker's length is known when this is compiled, so the comparison is a few word compares.
+// The marker's length is known when this is compiled, so the comparison is a few word compares; inlined
+// always, for the line loop is compiled several times over and the compiler would otherwise keep it apart.
 template <std::size_t N>
-bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
+[[gnu::always_inline]] inline bool HasMarker(std::string_view from_marker_column, const char (&marker)[N]) {
   return from_marker_column.size() >= N - 1 && std::memcmp(from_marker_column.data(), marker, N - 1) == 0;
 }
 

@@ -29,8 +29,9 @@ struct FixedText {
   constexpr FixedText() = default;
   explicit FixedText(std::string_view text) { Assign(text); }
 
-  // Keeps the first Capacity characters of text.
-  void Assign(std::string_view text) {
+  // Keeps the first Capacity characters of text. Inlined always: the names and speeds of every call are
+  // kept with it.
+  [[gnu::always_inline]] void Assign(std::string_view text) {
     Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
     if (Length > 0) {
       std::memcpy(Chars.data(), text.data(), Length);
@@ -51,7 +52,7 @@ inline std::string_view Cut(std::string_view text, std::size_t capacity) {
 }
 
 // Characters `from` (counted from 1) to the end, or the empty text when the text is shorter.
-inline std::string_view FromColumn(std::string_view text, std::size_t from) {
+[[gnu::always_inline]] inline std::string_view FromColumn(std::string_view text, std::size_t from) {
   return text.size() >= from ? text.substr(from - 1) : std::string_view{};
 }
 
