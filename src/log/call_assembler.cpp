@@ -116,6 +116,9 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
   if (!assembler.ElapsedByItsGroups) {
     return ElapsedUnderPicture(elapsed, assembler.Layout->Elapsed);
   }
+  if (const std::int32_t seconds = StandardElapsedOfGroups(elapsed); seconds >= 0) {
+    return seconds;  // three groups: the time between the lines does not matter
+  }
   // The time between the "Online" line and this one, which the time online can be no more than a minute
   // from, tells what two groups of digits are.
   std::optional<std::int32_t> between;

@@ -126,7 +126,7 @@ inline bool TellsOrder(const std::array<unsigned, kDateGroups>& values, const Da
 
 // Whether a line reads by the stretch's pictures (FitsLayout), and whether its date tells the stretch's
 // order.
-inline bool FitsStretch(FoundPictures& found, std::string_view line, bool& tells) {
+[[gnu::always_inline]] inline bool FitsStretch(FoundPictures& found, std::string_view line, bool& tells) {
   const LineShape& shape = found.Shape;
   if (!FitsMask(line, shape.Mask)) {
     return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/datetime.h"
 #include "text/strings.h"
 
 namespace foncal {
@@ -401,6 +402,16 @@ std::string DatePictureText(const DatePicture& picture) {
   return std::string(picture.Chars.data(), picture.Width);
 }
 
+std::int32_t StandardElapsedOfGroups(std::string_view elapsed) {
+  // Three groups of two digits, split by what is no digit, and no digit after them: as ElapsedByGroups
+  // reads them, whatever the time between the lines.
+  if (elapsed.size() < 8 || IsDigit(elapsed[2]) || IsDigit(elapsed[5]) ||
+      (elapsed.size() > 8 && IsDigit(elapsed[8]))) {
+    return -1;
+  }
+  return StandardTimeSeconds(elapsed.substr(0, 8));
+}
+
 std::int32_t ElapsedByGroups(std::string_view elapsed, std::optional<std::int32_t> between) {
   std::array<std::int64_t, 3> groups{};
   std::size_t count = 0;
@@ -440,6 +451,10 @@ std::int32_t ElapsedByGroups(std::string_view elapsed, std::optional<std::int32_
 }
 
 bool IsWholeMarker(Marker marker, std::string_view line, std::size_t text_column) {
+  if (marker != Marker::Online && marker != Marker::HostStarted && marker != Marker::HostEnded &&
+      marker != Marker::ElapsedOnline) {
+    return true;  // the field lines carry their values after the marker
+  }
   std::string_view text = FromColumn(line, text_column);
   while (!text.empty() && text.back() == kBlank) {
     text.remove_suffix(1);

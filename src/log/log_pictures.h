@@ -249,6 +249,10 @@ std::optional<TimePicture> TimePictureOfText(std::string_view time);
 // call's "Online" line and this one (`between`, when the lines' times tell it), else hours and minutes.
 std::int32_t ElapsedByGroups(std::string_view elapsed, std::optional<std::int32_t> between);
 
+// The same for the text QModem's default picture writes, hh:mm:ss, which needs no time between the lines;
+// -1 for any other text.
+std::int32_t StandardElapsedOfGroups(std::string_view elapsed);
+
 // Whether a marker found at the start of a line's text is one that QModem writes whole: "Online" and
 // "Online Timer Started" and the host markers as the whole text, "Elapsed Online" with a time online alone
 // after it; blanks at the end do not count. A script's STAMP command writes any text to the log, and one

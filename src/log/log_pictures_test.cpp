@@ -100,6 +100,16 @@ TEST(ElapsedByGroups, ReadsTheTimeOnlineByItsOwnGroups) {
   EXPECT_EQ(ElapsedByGroups("", std::nullopt), 0);
 }
 
+// The quick reading of hh:mm:ss reads what the groups read, and takes nothing else.
+TEST(StandardElapsedOfGroups, ReadsHhMmSsAsTheGroupsDo) {
+  for (const char* text : {"00:26:26", "99:59:59", "01.02.03 ", "00:03:10  x"}) {
+    EXPECT_EQ(StandardElapsedOfGroups(text), ElapsedByGroups(text, 1)) << text;
+  }
+  for (const char* text : {"00:03:105", "0010:3:10", "00:0310", "0:03:10", " 0:03:10", "00:03", "ab:cd:ef"}) {
+    EXPECT_EQ(StandardElapsedOfGroups(text), -1) << text;
+  }
+}
+
 TEST(IsWholeMarker, OnlyWhatQModemWritesWhole) {
   const std::pair<const char*, bool> cases[] = {
       {"10:15:02  14-03-95  Online", true},
