@@ -105,7 +105,8 @@ TEST(StandardElapsedOfGroups, ReadsHhMmSsAsTheGroupsDo) {
   for (const char* text : {"00:26:26", "99:59:59", "01.02.03 ", "00:03:10  x"}) {
     EXPECT_EQ(StandardElapsedOfGroups(text), ElapsedByGroups(text, 1)) << text;
   }
-  for (const char* text : {"00:03:105", "0010:3:10", "00:0310", "0:03:10", " 0:03:10", "00:03", "ab:cd:ef"}) {
+  for (const char* text :
+       {"00:03:105", "00123:45", "00:12345", "00:0310", "0:03:10", " 0:03:10", "00:03", "ab:cd:ef"}) {
     EXPECT_EQ(StandardElapsedOfGroups(text), -1) << text;
   }
 }
