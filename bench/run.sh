@@ -95,21 +95,27 @@ echo "log:    $log ($(stat -c %s "$log") bytes, $(wc -l < "$log") lines)"
 echo "medium: $medium ($(stat -c %s "$medium") bytes)"
 
 # Each large log just written (a fresh copy, read by nothing yet but the page cache that the copy filled),
-# then evicted and read back.
-for large in "$log:$tariffs:plain" "$varied:$varied_tariffs:varied"; do
-  file=${large%%:*}
-  rates=${large#*:}
-  rates=${rates%%:*}
-  kind=${large##*:}
-  fresh="$out/fresh.log"
-  cp "$file" "$fresh"
-  pair "$kind large log, just written (small pages; target 0.5)" "wc -l $fresh" "$program $fresh /P$rates" \
-    "$(peak_mib "$program" "$fresh" "/P$rates")"
-  rm -f "$fresh"
-  evict_and_read_back "$file"
-  pair "$kind large log, evicted and read back (large folios; target 0.5)" "wc -l $file" \
-    "$program $file /P$rates" "$(peak_mib "$program" "$file" "/P$rates")"
-done
+# then evicted and read back, with the options given ("" for the report) and a word for them in the titles.
+large_logs() {
+  local options=$1 label=$2 large file rates kind fresh
+  for large in "$log:$tariffs:plain" "$varied:$varied_tariffs:varied"; do
+    file=${large%%:*}
+    rates=${large#*:}
+    rates=${rates%%:*}
+    kind=${large##*:}
+    fresh="$out/fresh.log"
+    cp "$file" "$fresh"
+    # shellcheck disable=SC2086 # the options are words
+    pair "$kind large log$label, just written (small pages; target 0.5)" "wc -l $fresh" \
+      "$program $options $fresh /P$rates" "$(peak_mib "$program" $options "$fresh" "/P$rates")"
+    rm -f "$fresh"
+    evict_and_read_back "$file"
+    # shellcheck disable=SC2086
+    pair "$kind large log$label, evicted and read back (large folios; target 0.5)" "wc -l $file" \
+      "$program $options $file /P$rates" "$(peak_mib "$program" $options "$file" "/P$rates")"
+  done
+}
+large_logs "" ""
 
 cat "$medium" > /dev/null
 pair "100 MB log (target 0.7)" "wc -l $medium" "$program $medium /P$tariffs" \
@@ -122,20 +128,7 @@ pair "large log with --threads=1 (the pass on one thread)" "wc -l $log" "$progra
   "$(peak_mib "$program" --threads=1 "$log" "/P$tariffs")"
 
 # --auto (the pictures read off the lines) on both large logs, in both states of the page cache.
-for large in "$log:$tariffs:plain" "$varied:$varied_tariffs:varied"; do
-  file=${large%%:*}
-  rates=${large#*:}
-  rates=${rates%%:*}
-  kind=${large##*:}
-  fresh="$out/fresh.log"
-  cp "$file" "$fresh"
-  pair "$kind large log with --auto, just written (target 0.5)" "wc -l $fresh" "$program --auto $fresh /P$rates" \
-    "$(peak_mib "$program" --auto "$fresh" "/P$rates")"
-  rm -f "$fresh"
-  evict_and_read_back "$file"
-  pair "$kind large log with --auto, evicted and read back (target 0.5)" "wc -l $file" \
-    "$program --auto $file /P$rates" "$(peak_mib "$program" --auto "$file" "/P$rates")"
-done
+large_logs --auto " with --auto"
 
 # The plain large log in two halves, cut at a line end, joined (--join).
 first_half="$out/half-1.log"

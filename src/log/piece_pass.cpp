@@ -149,39 +149,20 @@ std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t coun
   return got;
 }
 
-// The place of the first `byte` (a CR, or a LF) in [from, to), or `to`.
-std::int64_t FindByte(const PieceSource& source, char byte, std::int64_t from, std::int64_t to) {
-  // A line end is mostly within a few bytes: the first look is small. A file without one (NULs, a sparse
-  // file, one long line) is looked through in reads that double up to a block's size, so that its scan
-  // costs what reading it in turn does, not a system call every 4 KiB.
-  std::vector<char> bytes(kProbe);
-  while (from < to) {
-    const std::size_t got = ReadLogBytes(
-        source, bytes.data(),
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), to - from)),
-        from);
-    if (const void* cr = std::memchr(bytes.data(), byte, got)) {
-      return from + (static_cast<const char*>(cr) - bytes.data());
-    }
-    from += static_cast<std::int64_t>(got);
-    if (bytes.size() < kLongestProbe) {
-      bytes.resize(bytes.size() * 2);
-    }
-  }
-  return to;
-}
-
-// Where a line that runs on past a piece ends: the place of the first `end` byte from `from` (or `to`), and
-// whether the bytes before it hold no Ctrl-Z, which would end the log there. (The other line-end byte the
-// reading notes too, but the facts of a log worked in pieces never turn on it: read with CR line ends, its
-// first 64 KiB held a CR, which its first piece reads; with LF line ends, a CR tells nothing.) Read as
-// FindByte reads.
+// Where the first `byte` (a CR, or a LF) lies in [from, to), or `to`, and whether the bytes before it hold
+// no Ctrl-Z (looked for only where `ctrl_z` asks: where a line that runs on past a piece ends, for a Ctrl-Z
+// would end the log there). The other line-end byte the reading notes too, but the facts of a log worked in
+// pieces never turn on it: read with CR line ends, its first 64 KiB held a CR, which its first piece reads;
+// with LF line ends, a CR tells nothing.
 struct RunOn {
   std::int64_t End = 0;
   bool Plain = true;
 };
 
-RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::int64_t to) {
+RunOn FindByteAfter(const PieceSource& source, char byte, std::int64_t from, std::int64_t to, bool ctrl_z) {
+  // A line end is mostly within a few bytes: the first look is small. A file without one (NULs, a sparse
+  // file, one long line) is looked through in reads that double up to a block's size, so that its scan
+  // costs what reading it in turn does, not a system call every 4 KiB.
   RunOn run;
   run.End = to;
   std::vector<char> bytes(kProbe);
@@ -190,10 +171,10 @@ RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::
         source, bytes.data(),
         static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), to - from)),
         from);
-    const void* found = std::memchr(bytes.data(), end, got);
+    const void* found = std::memchr(bytes.data(), byte, got);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : got;
-    if (std::memchr(bytes.data(), kCtrlZ, before) != nullptr) {
+    if (ctrl_z && std::memchr(bytes.data(), kCtrlZ, before) != nullptr) {
       run.Plain = false;
     }
     if (found != nullptr) {
@@ -206,6 +187,14 @@ RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::
     }
   }
   return run;
+}
+
+std::int64_t FindByte(const PieceSource& source, char byte, std::int64_t from, std::int64_t to) {
+  return FindByteAfter(source, byte, from, to, false).End;
+}
+
+RunOn FindRunOnEnd(const PieceSource& source, char end, std::int64_t from, std::int64_t to) {
+  return FindByteAfter(source, end, from, to, true);
 }
 
 // The end of the lines of a piece whose last line runs on to `run` (its CR or LF, or the log's end). The

@@ -106,8 +106,9 @@ void PutLittle(std::string& out, std::uint32_t value, int bytes) {
 std::string LhaArchive(const Members& members) {
   std::string out;
   for (const auto& [path, bytes] : members) {
-    // A level-0 member header: its length and checksum, then the method (-lh0-, stored), the packed and
-    // the original size, a DOS time stamp, the attribute byte, the level, the name, and the data's CRC-16.
+    // A level-0 member header: its length and checksum, then the method (-lh0-, stored), the packed size
+    // and the unpacked size, a DOS time stamp, the attribute byte, the header level, the name, and the
+    // CRC-16 of the member's bytes.
     std::string header = "-lh0-";
     PutLittle(header, static_cast<std::uint32_t>(bytes.size()), 4);
     PutLittle(header, static_cast<std::uint32_t>(bytes.size()), 4);
