@@ -74,11 +74,8 @@ bool ReadLineAfter(LinesAfter& after, std::string_view& line) {
       if (after.Fd >= 0) {
         const long got = ReadBytesAt(after.Fd, pair, 2, from - 1);
         if (got != 2) {
-          Failure failure = FileCannotBeRead(*after.Name, *after.ErrorName);
-          if (got >= 0) {
-            failure.Detail = *after.ErrorName + ": it became shorter while it was read";
-          }
-          throw failure;
+          throw got >= 0 ? FileBecameShorter(*after.Name, *after.ErrorName)
+                         : FileCannotBeRead(*after.Name, *after.ErrorName);
         }
       } else {
         std::memcpy(pair, after.Memory.data() + from - 1, 2);
@@ -89,9 +86,8 @@ bool ReadLineAfter(LinesAfter& after, std::string_view& line) {
       OpenTextRange(*after.File, after.Fd, from, after.Size - from, *after.Name, *after.ErrorName,
                     after.LineFeedEnds);
     } else {
-      OpenTextMemory(*after.File, after.Memory.substr(static_cast<std::size_t>(from)), *after.Name);
-      after.File->ErrorName = *after.ErrorName;
-      after.File->Ends.LineFeedEnds = after.LineFeedEnds;
+      OpenTextMemoryRange(*after.File, after.Memory.substr(static_cast<std::size_t>(from)), *after.Name,
+                          *after.ErrorName, after.LineFeedEnds);
     }
     after.Reader = ReadLines(*after.File);
     for (; after.Skip > 0 && !AtEnd(after.Reader); --after.Skip) {

@@ -138,11 +138,8 @@ std::size_t ReadLogBytes(const PieceSource& source, char* into, std::size_t coun
   while (got < count) {
     const long read = ReadBytesAt(source.Fd, into + got, count - got, at + static_cast<std::int64_t>(got));
     if (read <= 0) {
-      Failure failure = FileCannotBeRead(source.Name, source.ErrorName);
-      if (read == 0) {
-        failure.Detail = source.ErrorName + ": it became shorter while it was read";
-      }
-      throw failure;
+      throw read == 0 ? FileBecameShorter(source.Name, source.ErrorName)
+                      : FileCannotBeRead(source.Name, source.ErrorName);
     }
     got += static_cast<std::size_t>(read);
   }
@@ -274,12 +271,10 @@ void OpenPieceLines(const PieceSource& source, const Piece& piece, TextFile& lin
     OpenTextRange(lines, source.Fd, piece.LinesFrom, piece.LinesTo - piece.LinesFrom, source.Name,
                   source.ErrorName, source.LineFeedEnds);
   } else {
-    OpenTextMemory(lines,
-                   source.Memory.substr(static_cast<std::size_t>(piece.LinesFrom),
-                                        static_cast<std::size_t>(piece.LinesTo - piece.LinesFrom)),
-                   source.Name);
-    lines.ErrorName = source.ErrorName;
-    lines.Ends.LineFeedEnds = source.LineFeedEnds;  // the whole log's, not the piece's
+    OpenTextMemoryRange(lines,
+                        source.Memory.substr(static_cast<std::size_t>(piece.LinesFrom),
+                                             static_cast<std::size_t>(piece.LinesTo - piece.LinesFrom)),
+                        source.Name, source.ErrorName, source.LineFeedEnds);
   }
 }
 

@@ -49,6 +49,14 @@ inline Failure FileCannotBeRead(const std::string& name, const std::string& erro
   return failure;
 }
 
+// The same for a file that ends before the size it had when it was opened: it shrank while it was read, and
+// what was read is not the whole log.
+inline Failure FileBecameShorter(const std::string& name, const std::string& error_name) {
+  Failure failure = FileCannotBeRead(name, error_name);
+  failure.Detail = error_name + ": it became shorter while it was read";
+  return failure;
+}
+
 // The note for a file whose lines end in line feeds alone, as Unix editors, text-mode transfers and
 // dos2unix leave them: read with LF line ends (text_file.h).
 inline std::string LineFeedEndsNote(const std::string& name) {

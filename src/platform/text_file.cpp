@@ -181,11 +181,7 @@ SourceBlock NextSourceBlock(TextFile& file) {
                       file.SourceRead < static_cast<std::uint64_t>(file.OpenSize);
   if (block.ReadFailed || shrank) {
     file.SourceDone = true;
-    Failure failure = FileCannotBeRead(file.Name, file.ErrorName);
-    if (shrank) {
-      failure.Detail = file.ErrorName + ": it became shorter while it was read";
-    }
-    throw failure;
+    throw shrank ? FileBecameShorter(file.Name, file.ErrorName) : FileCannotBeRead(file.Name, file.ErrorName);
   }
   if (file.HeadSize < file.Head.size()) {  // the first blocks, until the head is full
     const std::size_t kept = std::min(block.Read, file.Head.size() - file.HeadSize);
@@ -506,6 +502,13 @@ void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& n
   StartReading(file, name, std::max<std::size_t>(std::min(file.BlockSize, bytes.size() + 1), 1));
   file.Ends.LineFeedEnds = ShowLineFeedEnds(bytes);
   file.EndsKnown = true;
+}
+
+void OpenTextMemoryRange(TextFile& file, std::string_view bytes, const std::string& name,
+                         const std::string& error_name, bool line_feed_ends) {
+  OpenTextMemory(file, bytes, name);
+  file.ErrorName = error_name;
+  file.Ends.LineFeedEnds = line_feed_ends;
 }
 
 void CloseTextFile(TextFile& file) {

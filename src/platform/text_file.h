@@ -174,6 +174,10 @@ void OpenTextRange(TextFile& file, int fd, std::int64_t offset, std::int64_t len
 
 // Reads the bytes held in memory as a file; the bytes must outlive the reading.
 void OpenTextMemory(TextFile& file, std::string_view bytes, const std::string& name);
+// The same for a range of a log held in memory, as OpenTextRange reads one of a file: named as the log, and
+// with the log's line ends, not those its own first bytes would show.
+void OpenTextMemoryRange(TextFile& file, std::string_view bytes, const std::string& name,
+                         const std::string& error_name, bool line_feed_ends);
 
 // Closes the file, and stops a reader thread.
 void CloseTextFile(TextFile& file);
