@@ -273,8 +273,12 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 [[gnu::always_inline]] inline std::int32_t ElapsedSeconds(const CallAssembler& assembler,
                                                           std::string_view line) {
   const std::string_view elapsed = FromColumn(line, assembler.TextColumn + kElapsedOffset);
-  return assembler.StandardElapsed ? TimeTextToSeconds(elapsed.substr(0, 8))
-                                   : ElapsedOtherwise(assembler, line, elapsed);
+  if (!assembler.StandardElapsed) {
+    return ElapsedOtherwise(assembler, line, elapsed);
+  }
+  // Six digits read as a word; a place of no digit read as the general reading reads it.
+  const std::int32_t seconds = StandardTimeSeconds(Cut(elapsed, 8));
+  return seconds >= 0 ? seconds : TimeTextToSeconds(Cut(elapsed, 8));
 }
 
 // The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0
@@ -297,7 +301,7 @@ constexpr std::int64_t kNoClockMoved = 55 * 60;
       assembler.OnlineSeconds >= 0) {
     std::uint64_t date = 0;
     std::memcpy(&date, line.data() + at, sizeof date);
-    const std::int32_t end = StandardTimeSeconds(line.substr(0, 8));
+    const std::int32_t end = StandardTimeSeconds(Cut(line, 8));
     const std::int64_t more = std::int64_t{end} - assembler.OnlineSeconds - seconds;
     if (date == assembler.OnlineDateKey && end >= assembler.OnlineSeconds && more > -kNoClockMoved &&
         more < kNoClockMoved) [[likely]] {
@@ -359,7 +363,7 @@ void GoOnlineAgain(CallAssembler& assembler, std::string_view line);
     case Marker::CommSpeed:
       call.SpeedIndex = SpeedIndexOf(value);
       if (assembler.GatherFacts) {
-        call.Facts.SpeedText.Assign(value.substr(0, value.find('-')));
+        call.Facts.SpeedText.Assign(Cut(value, value.find('-')));
       }
       break;
     default:

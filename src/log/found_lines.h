@@ -51,7 +51,8 @@ struct LookAhead {
 inline std::string_view LineAhead(const LookAhead& ahead, std::size_t index) {
   const std::size_t at = ahead.First + index;
   const std::size_t begin = at == 0 ? 0 : ahead.Ends[at - 1];
-  return std::string_view(ahead.Bytes).substr(begin, ahead.Ends[at] - begin);
+  assert(ahead.Ends[at] <= ahead.Bytes.size());
+  return std::string_view(ahead.Bytes.data() + begin, ahead.Ends[at] - begin);
 }
 
 // Takes the first line read ahead.

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "log/log_layout.h"
+#include "text/strings.h"
 
 namespace foncal {
 
@@ -77,7 +78,7 @@ constexpr std::uint64_t kSixCharacters = 0xFFFFFFFFFFFFu;
   if (line.size() < text_column - 1 + sizeof kOnline - 1) {
     return Marker::None;
   }
-  const std::string_view rest = line.substr(text_column - 1);
+  const std::string_view rest = FromColumn(line, text_column);
   if (rest.size() < 8) {
     return HasMarker(rest, kOnline) ? Marker::Online : Marker::None;  // too short for any other marker
   }

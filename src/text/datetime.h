@@ -43,7 +43,7 @@ std::int32_t TimeTextToSeconds(std::string_view text);
 
 // The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit: eight bytes read and
 // checked at once, for a call's times are read for every call.
-inline std::int32_t StandardTimeSeconds(std::string_view time) {
+[[gnu::always_inline]] inline std::int32_t StandardTimeSeconds(std::string_view time) {
   if (time.size() != 8) {
     return -1;
   }

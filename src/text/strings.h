@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,13 +48,18 @@ struct FixedText {
 using LineText = FixedText<kMaxTextLength>;
 
 // The first `capacity` characters of text (all of it when it is shorter).
-inline std::string_view Cut(std::string_view text, std::size_t capacity) {
-  return text.substr(0, capacity);
+//
+// These two run for nearly every line of a log, and are written without std::string_view::substr: with its
+// throw for a start past the end, the compiler leaves substr out of line in the loops over the lines.
+[[gnu::always_inline]] inline std::string_view Cut(std::string_view text, std::size_t capacity) {
+  return {text.data(), text.size() < capacity ? text.size() : capacity};
 }
 
 // Characters `from` (counted from 1) to the end, or the empty text when the text is shorter.
 [[gnu::always_inline]] inline std::string_view FromColumn(std::string_view text, std::size_t from) {
-  return text.size() >= from ? text.substr(from - 1) : std::string_view{};
+  assert(from >= 1);
+  return text.size() >= from ? std::string_view(text.data() + (from - 1), text.size() - (from - 1))
+                             : std::string_view{};
 }
 
 // Blank means the space character only: tab and the other control characters are not blanks.
