@@ -352,7 +352,18 @@ void CloseLinesAfter(LinesAfter& after) {
   }
 }
 
-// The worker's part: the piece's lines through a fresh assembler; after the head, booked.
+// Whether the worker's assembler, which began the piece as between calls and outside a host session, stands
+// as the log's would once `call` is completed. With host sessions, the piece may have begun within one, and
+// only a line of the piece tells: HOST STARTED opens one (SessionLine, 0 before), HOST ENDED ends it, and so
+// does a Connected With line, which the completed call's name shows was read. Until one is read the head goes
+// on, so that a piece cut in a session is not worked again by the stage in order; a HOST ENDED followed
+// by calls of no name lets the head run on further, which only costs the stage the reading.
+bool HostStateTold(const CallAssembler& assembler, const AssembledCall& call) {
+  return !assembler.HostSessions || assembler.SessionLine != 0 || !call.Call.Name.Empty();
+}
+
+// The worker's part: the piece's lines through a fresh assembler; its head up to the first call completed
+// where its state no longer depends on where the piece began; after the head, booked.
 template <LinesBy kBy>
 void WorkPiece(const PieceSource& source, const TariffState& tariffs, const PassOptions& options,
                const Output* call_rows, TextFile& file, TextFile& after_file, Piece& piece) {
@@ -402,8 +413,11 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
       BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
       return;
     }
+    if (!HostStateTold(piece.Core.Assembler, call)) {
+      return;  // still the head's: the log's to book
+    }
     // What the head noted is noted again in log order; from here on the worker's notes stand. The head's
-    // call, and its files, are the log's to book.
+    // calls, and their files, are the log's to book.
     piece.Completed = true;
     piece.HeadLines = line_number;
     piece.AtHead = StateBetweenCalls(piece.Core.Assembler);

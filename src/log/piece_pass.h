@@ -10,8 +10,10 @@
 // worker of a pool: its lines filtered by the period and classified, and fed to a call assembler of its
 // own, which starts as between calls. Until that assembler completes its first call (the piece's head) it
 // books nothing, for what came before the piece may change that call; after it, its state no longer
-// depends on where the piece began (but for an open host session), and it books its calls into a BBS table,
-// speed counts, months and rows of its own. The date texts it looked at are kept as events.
+// depends on where the piece began, and it books its calls into a BBS table, speed counts, months and rows
+// of its own. With host sessions the head runs on to the first call completed after a line that tells
+// whether a session is open (HOST STARTED, HOST ENDED, Connected With). The date texts it looked at are
+// kept as events.
 //
 // One stage runs in log order, on the thread that called: for each piece in turn it notes the date events
 // as the pass on one thread would, feeds the piece's head to the log's own assembler and sink, and, where
@@ -19,7 +21,7 @@
 // the order the names were first met, its notes with their line numbers moved on, its rows, and its
 // assembler as the state after the piece; a call to a BBS the log's table has no slot left for goes to
 // "Others", there or in the worker, as the pass on one thread books it. Where the assembler does not stand as
-// the worker's did (a host session open across the seam that the worker could not know of), or a row of
+// the worker's did (a host session open across the seam that no line of the piece told), or a row of
 // the list of calls named a BBS that finds no slot, it works the rest of the piece itself. So every output
 // byte is that of the pass on one thread.
 //
