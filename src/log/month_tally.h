@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "charging/bbs_table.h"
@@ -41,11 +42,13 @@ struct MonthTally {
 };
 
 // The months of another part of the log too, its slots moved to the table's by `slot_of` (a slot number to
-// the table's).
+// the table's, or nothing for figures that are booked there otherwise).
 template <class SlotOf>
 void MergeMonths(MonthTally& into, const MonthTally& more, SlotOf slot_of) {
   for (const auto& [key, figures] : more.Figures) {
-    AddWithRated(into.Figures[{key.first, slot_of(key.second)}], figures);
+    if (const std::optional<std::uint8_t> slot = slot_of(key.second)) {
+      AddWithRated(into.Figures[{key.first, *slot}], figures);
+    }
   }
 }
 

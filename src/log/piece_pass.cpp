@@ -87,6 +87,16 @@ struct Piece {
   // The log's table once it is full, as the piece was taken: a name it does not hold goes to "Others".
   std::shared_ptr<const BbsState> FullTable;
   bool Overflowed = false;
+  // Before the log's table is full, each booked call, for the merge to book again to "Others" the calls to
+  // a BBS that finds the table full.
+  struct SlottedCall {
+    std::uint8_t Slot;
+    bool Rated;  // by a rate plan, its units
+    std::int32_t Seconds;
+    MonthKey Month;
+    std::uint64_t Units;
+  };
+  std::vector<SlottedCall> Calls;
   // Calls to BBSes the worker's own table had no slot left for, in log order, booked by the merge, with the
   // plan that charges them (their notes made by the worker).
   struct UnslottedCall {
@@ -278,6 +288,8 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
   }
   // A name the worker's own table has no slot left for may still have one in the log's table: the call is
   // kept for the merge to book. Its row would be wrong, so a list of calls has the piece worked again.
+  const MonthKey month =
+      call.Facts.OnlineDated && call.Facts.OnlineRealDay ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
   const bool named = !call.Call.HostMode && !call.Call.Name.Empty();
   if (named && piece.Bbs.BbsCount >= kLastSlot && FindBbs(piece.Bbs, call.Call.Name.View()) == 0) {
     if (sink.Rows != nullptr || piece.Core.Files != nullptr) {
@@ -291,13 +303,13 @@ void BookCallOfPiece(CallSink& sink, Piece& piece, const AssembledCall& call, st
     if (sink.Rated != nullptr) {
       NoteUnrated(*sink.Rated, choice.Why, line_number);
     }
-    const MonthKey month =
-        call.Facts.OnlineDated && call.Facts.OnlineRealDay ? MonthOf(call.Facts.OnlineDate) : kNoMonth;
     piece.Unslotted.push_back(
         {call.Call.Name, call.Call.Phone, call.Call.Seconds, month, call.Facts.MomentMs, choice});
     return;
   }
-  HandOnFiles(piece.Core, BookCall(sink, call, line_number).Slot);
+  const CallBooking booking = BookCall(sink, call, line_number);
+  piece.Calls.push_back({booking.Slot, booking.Rated, call.Call.Seconds, month, booking.Units});
+  HandOnFiles(piece.Core, booking.Slot);
 }
 
 // The worker's table once the log's is full: the same BBSes in the same slots, with their tariffs, and no
@@ -369,6 +381,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
   if (rates != nullptr) {
     StartRateTally(piece.Rated, *rates, kTableSlots);
   }
+  piece.Calls.clear();
   piece.Unslotted.clear();
   piece.Rows.clear();
   if (piece.FullTable) {
@@ -463,17 +476,15 @@ struct LogOrderStage {
 };
 
 // Whether the worker's bookings stand for what the pass on one thread books: they do not where a call went to
-// the worker's "Others" that may have a slot in the log's table, nor where a board finds the log's table
-// full. Its calls go to "Others" there, each charged at that tariff, and rows written as the worker wrote
-// them name the board; the worker kept no call to charge again, for that only happens to the few pieces
-// worked while the log's table fills (the pieces taken after are worked on a copy of the full table), and
-// keeping every call cost a tenth of the pass.
+// the worker's "Others" that may have a slot in the log's table, nor, with a list of calls, where a board
+// finds the log's table full: its calls go to "Others" there, and rows written as the worker wrote them
+// name the board.
 bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
   // Past its own 64 speed texts, the worker counted together calls whose text the log's table may hold.
   if (piece.Overflowed || piece.SpeedTexts.FurtherCalls > 0) {
     return false;
   }
-  if (piece.FullTable) {
+  if (order.Rows == nullptr || piece.FullTable) {
     return true;
   }
   const BbsState& bbs = order.Result->Bbs;
@@ -489,10 +500,11 @@ bool BookingsStand(const LogOrderStage& order, const Piece& piece) {
 // Where each slot of the worker's table goes in the log's.
 struct SlotMap {
   std::array<std::uint8_t, kTableSlots> To{};
+  std::array<bool, kTableSlots> Spilled{};  // the board found the log's table full: its calls go to "Others"
 };
 
-// The worker's boards in the order it met them: each finds its slot in the log's table or takes a new one,
-// as in the pass on one thread; where the bookings stand, the table has room for every new one.
+// The worker's boards in the order it met them: each finds its slot in the log's table, takes a new one, or,
+// once the table is full, goes to "Others", as in the pass on one thread.
 SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
   SlotMap map;
   map.To[kOthersSlot] = kOthersSlot;
@@ -504,16 +516,42 @@ SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
     }
     const BbsRecord& record = piece.Bbs.BbsTable[slot];
     std::uint8_t found = FindBbs(bbs, record.Name.View());
-    if (found == 0) {
-      assert(bbs.BbsCount < kLastSlot);  // BookingsStand: room for every new board
+    if (found == 0 && bbs.BbsCount < kLastSlot) {
       CallRecord first;
       first.Name = record.Name;
       first.Phone = record.Phone;
       found = AddBbs(bbs, first, Tariff{record.Cost, record.Period, record.UnitsPerCharge});
     }
+    assert(found != 0 || bbs.BbsCount >= kLastSlot);  // no slot (0, "Others") only in a full table
+    map.Spilled[slot] = found == 0;
     map.To[slot] = found;
   }
   return map;
+}
+
+// The calls of boards that found the log's table full, each charged again at the tariff of "Others" as the
+// pass on one thread charges it; only the calls the worker kept before the table was full can be. A call a
+// rate plan charged keeps its units, which do not depend on its slot: their counts go to "Others" with the
+// rest of the board's (MergeRated).
+void ChargeSpilledToOthers(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
+  BbsRecord& others = order.Result->Bbs.BbsTable[kOthersSlot];
+  for (const Piece::SlottedCall& call : piece.Calls) {
+    if (!map.Spilled[call.Slot]) {
+      continue;
+    }
+    if (call.Rated) {
+      AddRatedCall(others, call.Seconds, call.Units);
+      if (order.Options->Monthly) {
+        AddRatedCall(order.Result->Months.Figures[{call.Month, kOthersSlot}], call.Seconds, call.Units);
+      }
+      continue;
+    }
+    const std::uint64_t units = ChargeUnits(call.Seconds, others.Period, others.Cost, others.UnitsPerCharge);
+    AddCall(others, call.Seconds, units);
+    if (order.Options->Monthly) {
+      AddCall(order.Result->Months.Figures[{call.Month, kOthersSlot}], call.Seconds, units);
+    }
+  }
 }
 
 // The calls the worker's own table had no slot for, in turn, as the pass on one thread books them: by the
@@ -541,14 +579,14 @@ void WriteRowsOf(LogOrderStage& order, const Piece& piece) {
 }
 
 // The files of the worker's booked calls, in log order: each under the slot its board has in the log's
-// table, written as rows or kept, as the pass on one thread does.
+// table ("Others" where the board found it full), written as rows or kept, as the pass on one thread does.
 void MergeFiles(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
   FileTally* files = order.Core.Files;
   if (files == nullptr) {
     return;
   }
   for (const BookedFile& booked : piece.Files.Files) {
-    const std::uint8_t slot = map.To[booked.Slot];
+    const std::uint8_t slot = map.Spilled[booked.Slot] ? kOthersSlot : map.To[booked.Slot];
     CountFile(*files, booked.File, slot);
     if (order.Core.FileRows != nullptr) {
       WriteLine(*order.Core.FileRows, FileRow(booked.File, order.Result->Bbs.BbsTable[slot].Name.View()));
@@ -570,12 +608,17 @@ bool MergeBookings(LogOrderStage& order, const Piece& piece, std::uint64_t lines
   PassResult& result = *order.Result;
   const SlotMap map = MapSlots(result.Bbs, piece);
   for (std::size_t slot = 0; slot <= piece.Bbs.BbsCount; ++slot) {
-    AddWithRated(result.Bbs.BbsTable[map.To[slot]], piece.Bbs.BbsTable[slot]);
+    if (!map.Spilled[slot]) {
+      AddWithRated(result.Bbs.BbsTable[map.To[slot]], piece.Bbs.BbsTable[slot]);
+    }
   }
-  MergeMonths(result.Months, piece.Months, [&map](std::uint8_t slot) { return map.To[slot]; });
+  MergeMonths(result.Months, piece.Months, [&map](std::uint8_t slot) -> std::optional<std::uint8_t> {
+    return map.Spilled[slot] ? std::nullopt : std::optional<std::uint8_t>(map.To[slot]);
+  });
   if (order.Core.Sink.Rates != nullptr) {
     MergeRated(result.Rated, piece.Rated, piece.Bbs, map.To, lines_before);
   }
+  ChargeSpilledToOthers(order, piece, map);
   BookUnslotted(order, piece);
   Merge(result.Speeds, piece.Speeds);
   MergeHours(result.Hours, piece.Hours);
