@@ -534,6 +534,10 @@ SlotMap MapSlots(BbsState& bbs, const Piece& piece) {
 // rate plan charged keeps its units, which do not depend on its slot: their counts go to "Others" with the
 // rest of the board's (MergeRated).
 void ChargeSpilledToOthers(LogOrderStage& order, const Piece& piece, const SlotMap& map) {
+  // Nearly always none did: the calls, a record for each, are not read through for nothing in the stage.
+  if (std::find(map.Spilled.begin(), map.Spilled.end(), true) == map.Spilled.end()) {
+    return;
+  }
   BbsRecord& others = order.Result->Bbs.BbsTable[kOthersSlot];
   for (const Piece::SlottedCall& call : piece.Calls) {
     if (!map.Spilled[call.Slot]) {
