@@ -1,6 +1,7 @@
 #include "charging/bbs_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace foncal {
@@ -32,11 +33,22 @@ NamePlace NameHash(std::string_view name) {
   return {static_cast<std::size_t>(mixed % kIndexSize), static_cast<std::uint8_t>(mixed >> 56)};
 }
 
+// The seconds of a period of that many minutes, where the product, as a double, is a whole number from 1 to
+// 2^31 - 1 (as nearly every tariff's is: 1, 0.5 or 2.5 minutes), else 0.
+std::int32_t WholePeriodSeconds(double period) {
+  const double seconds = 60 * period;
+  if (!(seconds >= 1 && seconds <= 2147483647.0) || seconds != std::trunc(seconds)) {
+    return 0;
+  }
+  return static_cast<std::int32_t>(seconds);
+}
+
 // A record takes its tariff once, when it is set up.
 void SetTariff(BbsRecord& record, const Tariff& tariff) {
   record.Cost = tariff.Cost;
   record.Period = tariff.Period;
   record.UnitsPerCharge = tariff.UnitsPerCharge;
+  record.PeriodSeconds = WholePeriodSeconds(tariff.Period);
 }
 
 void SetUpFixedSlot(BbsRecord& slot, std::string_view name, const TariffState& tariffs) {

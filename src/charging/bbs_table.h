@@ -73,6 +73,9 @@ struct BbsRecord : CallFigures {
   double Cost = 0;    // tariff: price of one charge
   double Period = 0;  // tariff: minutes per charging period
   std::uint8_t UnitsPerCharge = 1;
+  // The period's seconds, 60 x Period, where that is a whole number from 1 to 2^31 - 1, else 0: its calls'
+  // periods are then counted in whole numbers (charging.h).
+  std::int32_t PeriodSeconds = 0;
   // Of its calls and units, those a rate plan charged (--rates); the rest the tariff did.
   std::uint64_t RatedCalls = 0;
   std::uint64_t RatedUnits = 0;

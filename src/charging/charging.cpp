@@ -35,7 +35,7 @@ CallBooking ChargeCall(BbsState& bbs, const TariffState& tariffs, const CallReco
   CallBooking booking;
   booking.Slot = SlotOfCall(bbs, tariffs, current_call);
   BbsRecord& slot = bbs.BbsTable[booking.Slot];
-  booking.Units = ChargeUnits(current_call.Seconds, slot.Period, slot.Cost, slot.UnitsPerCharge);
+  booking.Units = SlotCharge(slot, current_call.Seconds);
   AddCall(slot, current_call.Seconds, booking.Units);
   return booking;
 }

@@ -44,4 +44,19 @@ inline double UnitsCost(std::uint64_t units, double cost, std::uint8_t units_per
 // The units one call of that length costs. The charges and the units saturate at 2^63-1.
 std::uint64_t ChargeUnits(std::int32_t seconds, double period, double cost, std::uint8_t units_per_charge);
 
+// The same under a slot's tariff. Where its period is a whole number of seconds P, the started periods are
+// counted as whole numbers, ceil(seconds / P), which is what the quotient of doubles gives: the quotient of
+// two whole numbers below 2^31 lies 1/P or more from any whole number other than itself, far more than its
+// rounding. No charge nears the saturation then, for seconds and units per charge are small.
+inline std::uint64_t SlotCharge(const BbsRecord& slot, std::int32_t seconds) {
+  if (slot.PeriodSeconds > 0) {
+    const std::uint32_t charges =
+        seconds > 0
+            ? static_cast<std::uint32_t>(seconds - 1) / static_cast<std::uint32_t>(slot.PeriodSeconds) + 1
+            : 0;
+    return std::uint64_t{charges} * slot.UnitsPerCharge;
+  }
+  return ChargeUnits(seconds, slot.Period, slot.Cost, slot.UnitsPerCharge);
+}
+
 }  // namespace foncal

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 namespace foncal {
 namespace {
@@ -39,6 +41,70 @@ TEST(ChargeUnits, SaturatesInsteadOfOverflowing) {
   EXPECT_EQ(ChargeUnits(3600, 1e-60, 1, 0), 0u);
   EXPECT_EQ(ChargeUnits(1, 1e300, 1, 1), 1u);
   EXPECT_EQ(ChargeUnits(1, std::numeric_limits<double>::max(), 1, 1), 0u);  // 60 times it is infinite: q is 0
+}
+
+// A slot whose period is a whole number of seconds counts its charges in whole numbers: every tariff and
+// call length gives what the quotient of doubles gives, and the periods of no whole number go that way.
+TEST(SlotCharge, GivesWhatTheQuotientOfDoublesGives) {
+  struct Period {
+    double minutes;
+    bool whole;  // 60 times it, as a double, is a whole number of seconds below 2^31
+  };
+  // Most decimal periods are whole seconds as doubles: 60 x 0.1 is 6 exactly.
+  const Period periods[] = {{1, true},
+                            {0.5, true},
+                            {2.5, true},
+                            {0.1, true},
+                            {1.0 / 3, true},
+                            {1.0 / 60, true},
+                            {0.07, false},  // 4.2 seconds
+                            {1.0 / 7, false},
+                            {std::nextafter(2.5, 3.0), false},  // 150 seconds and a little
+                            {std::nextafter(2.5, 0.0), false},
+                            {35791394, true},
+                            {35791395, false},  // 60 times it is 2^31 + 52
+                            {1e-9, false},
+                            {0, false},
+                            {-1, false},
+                            {1e300, false}};
+  const std::int32_t lengths[] = {std::numeric_limits<std::int32_t>::min(),
+                                  -1,
+                                  0,
+                                  1,
+                                  5,
+                                  6,
+                                  7,
+                                  29,
+                                  30,
+                                  31,
+                                  59,
+                                  60,
+                                  61,
+                                  149,
+                                  150,
+                                  151,
+                                  3599,
+                                  3600,
+                                  86399,
+                                  2147483640,
+                                  2147483646,
+                                  std::numeric_limits<std::int32_t>::max()};
+  BbsState bbs;
+  bbs.BbsCount = 1;
+  for (const Period& period : periods) {
+    for (const int units_per_charge : {0, 1, 2, 255}) {
+      CallRecord first;
+      first.Name.Assign("BBS " + std::to_string(bbs.BbsCount));
+      const Tariff tariff{0.25, period.minutes, static_cast<std::uint8_t>(units_per_charge)};
+      const BbsRecord& slot = bbs.BbsTable[AddBbs(bbs, first, tariff)];
+      EXPECT_EQ(slot.PeriodSeconds > 0, period.whole) << period.minutes;
+      for (const std::int32_t seconds : lengths) {
+        EXPECT_EQ(SlotCharge(slot, seconds),
+                  ChargeUnits(seconds, tariff.Period, tariff.Cost, tariff.UnitsPerCharge))
+            << seconds << " s, period " << period.minutes << ", " << units_per_charge << " units a charge";
+      }
+    }
+  }
 }
 
 class ChargeCallTest : public testing::Test {
