@@ -84,6 +84,7 @@ DateCache DateCacheFor(const LogLayout& layout) {
   cache.At = layout.DateColumn - 1;
   cache.Wide = layout.Date.Width > 8;
   cache.KeyedLength = cache.At + std::max(std::size_t{layout.Date.Width}, kDateKeyWidth);
+  cache.Standard = IsStandardLayout(layout);
   return cache;
 }
 

@@ -41,6 +41,9 @@ struct DateCache {
   std::size_t At = standard_layout::kDateAt;                           // where the date text starts in a line
   std::size_t KeyedLength = standard_layout::kDateAt + kDateKeyWidth;  // a shorter line is not cached
   bool Wide = false;  // the date is wider than 8 characters: the tail counts too
+  // The layout is the default one, though not known so when the pass was compiled (pictures read off the
+  // lines, --auto): its new date texts are read the default layout's quick way (StandardLineCounts).
+  bool Standard = false;
 };
 
 // Whether a line counts, and its date where it is dated.
@@ -107,8 +110,9 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
       kStandardLayout ? standard_layout::kDateAt + kDateKeyWidth : cache.KeyedLength;
   const bool wide = kStandardLayout ? false : cache.Wide;
   if (line.size() < keyed_length) {
-    const DatedLine dated = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
-                                            : LineCounts(line, bounds, seen, order, layout, line_number);
+    const DatedLine dated = kStandardLayout || cache.Standard
+                                ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                : LineCounts(line, bounds, seen, order, layout, line_number);
     return dated.Counts ? line : std::string_view{};
   }
   // The separators lie within the date text, so lines with the same text are dated, or not, alike.
@@ -125,8 +129,9 @@ inline std::string_view FilterLogLine(std::string_view line, const PeriodBounds&
     cache.DateText = date_text;
     cache.DateTail = tail;
     cache.Valid = true;
-    const DatedLine dated = kStandardLayout ? StandardLineCounts(line, bounds, seen, order, line_number)
-                                            : LineCounts(line, bounds, seen, order, layout, line_number);
+    const DatedLine dated = kStandardLayout || cache.Standard
+                                ? StandardLineCounts(line, bounds, seen, order, line_number)
+                                : LineCounts(line, bounds, seen, order, layout, line_number);
     cache.Counts = dated.Counts;
     if (read != nullptr) {
       // Wider dates differ past the key: the key stands for no date then.
