@@ -353,13 +353,18 @@ void CloseLinesAfter(LinesAfter& after) {
 }
 
 // Whether the worker's assembler, which began the piece as between calls and outside a host session, stands
-// as the log's would once `call` is completed. With host sessions, the piece may have begun within one, and
-// only a line of the piece tells: HOST STARTED opens one (SessionLine, 0 before), HOST ENDED ends it, and so
-// does a Connected With line, which the completed call's name shows was read. Until one is read the head goes
-// on, so that a piece cut in a session is not worked again by the stage in order; a HOST ENDED followed
-// by calls of no name lets the head run on further, which only costs the stage the reading.
-bool HostStateTold(const CallAssembler& assembler, const AssembledCall& call) {
-  return !assembler.HostSessions || assembler.SessionLine != 0 || !call.Call.Name.Empty();
+// as the log's would once `call`, completed at the piece's line `line_number`, is. With host sessions the
+// piece may have begun within one, and only a line of the piece tells: HOST STARTED opens one (SessionLine,
+// 0 before), HOST ENDED ends it, and so does a Connected With line, which the completed call's name shows
+// was read. The head goes on to such a line, so that a piece cut in a session is merged rather than read
+// again by the stage in order; but only so far: where none comes (calls dialled by hand, which have no
+// Connected With line) the worker takes it that none is open, as the stage then checks
+// (BetweenCallsAlike), and the stage reads at most that much of each piece again.
+constexpr std::uint64_t kLongestHostHead = 512;  // lines
+
+bool HostStateTold(const CallAssembler& assembler, const AssembledCall& call, std::uint64_t line_number) {
+  return !assembler.HostSessions || assembler.SessionLine != 0 || !call.Call.Name.Empty() ||
+         line_number > kLongestHostHead;
 }
 
 // The worker's part: the piece's lines through a fresh assembler; its head up to the first call completed
@@ -413,7 +418,7 @@ void WorkPiece(const PieceSource& source, const TariffState& tariffs, const Pass
       BookCallOfPiece(piece.Core.Sink, piece, call, line_number);
       return;
     }
-    if (!HostStateTold(piece.Core.Assembler, call)) {
+    if (!HostStateTold(piece.Core.Assembler, call, line_number)) {
       return;  // still the head's: the log's to book
     }
     // What the head noted is noted again in log order; from here on the worker's notes stand. The head's
