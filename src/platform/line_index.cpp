@@ -25,6 +25,11 @@ namespace {
   for (int i = 0; i < 4; ++i) {
     out[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
     bits &= bits - 1;
+#if defined(__GNUC__)
+    // Left to itself the compiler skips the writes once no bit is left, a branch on the number of lines
+    // in each 64 bytes that the processor mostly cannot foresee: the bits are made opaque to it.
+    __asm__("" : "+r"(bits));
+#endif
   }
   for (std::size_t i = 4; i < count; ++i) {  // a block of short lines
     out[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
