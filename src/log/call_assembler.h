@@ -17,7 +17,9 @@
 // on each call it completes as one value.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -245,6 +247,9 @@ constexpr std::array<SpeedWord, 7> MakeSpeedWords() {
 }
 
 constexpr std::array<SpeedWord, 7> kSpeedWords = MakeSpeedWords();
+static_assert(std::all_of(kSpeedWords.begin(), kSpeedWords.end(),
+                          [](const SpeedWord& speed) { return speed.Kept <= marker_texts::kSixCharacters; }),
+              "a speed and its - within six characters");
 
 }  // namespace speed_words
 
@@ -254,7 +259,14 @@ inline std::uint8_t SpeedIndexOf(std::string_view speed_text) {
   using namespace speed_words;
   // Each speed text holds "-" only at its end, so at most one of them can begin the text, and the one that
   // does ends exactly at the first "-". The seven are compared as words, with no branch on the text.
-  const std::uint64_t word = SixCharacters(speed_text);
+  std::uint64_t word = 0;
+  if (std::endian::native == std::endian::little && speed_text.size() >= sizeof word) {
+    // Nearly every text: one load, not six. The bytes past the sixth do not matter, for each speed's
+    // word keeps at most six.
+    std::memcpy(&word, speed_text.data(), sizeof word);
+  } else {
+    word = SixCharacters(speed_text);
+  }
   unsigned index = 0;
   for (unsigned i = 0; i < kSpeedWords.size(); ++i) {
     index += (i + 1) * static_cast<unsigned>((word & kSpeedWords[i].Kept) == kSpeedWords[i].Word);
