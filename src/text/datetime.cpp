@@ -70,15 +70,6 @@ std::string PackedDateToText(PackedDate date) {
          ZeroPadded(fields.Year % 100, 2);
 }
 
-bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
-  if (month < 1 || month > 12 || day < 1) {
-    return false;
-  }
-  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 bool DateTextIsRealDay(std::string_view text) {
   const DateFields fields = DateTextFields(text);
   return IsCalendarDay(fields.Day, fields.Month, fields.Year);

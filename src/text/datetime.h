@@ -41,44 +41,73 @@ constexpr DateFields UnpackDate(PackedDate date) {
 
 std::int32_t TimeTextToSeconds(std::string_view text);
 
-// The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit: eight bytes read and
-// checked at once, for a call's times are read for every call.
-[[gnu::always_inline]] inline std::int32_t StandardTimeSeconds(std::string_view time) {
-  if (time.size() != 8) {
-    return -1;
+// Three fields of two digits in eight characters, "hh:mm:ss" or "dd-mm-yy" (the separators not looked at),
+// read as one word: false where a place holds no digit. Else each of bytes 0, 3 and 6 of `pairs` holds its
+// field's value. A call's times, and the dates of a log whose date changes with every call, are read so.
+[[gnu::always_inline]] inline bool ThreeDigitPairs(std::string_view text, std::uint64_t& pairs) {
+  if (text.size() != 8) {
+    return false;
   }
   // The first character in the lowest byte, whatever the machine.
   std::uint64_t word = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, time.data(), sizeof word);
+    std::memcpy(&word, text.data(), sizeof word);
   } else {
     for (std::size_t i = 0; i < 8; ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(time[i])} << (8 * i);
+      word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
     }
   }
-  // The digits' places: all but the colons, bytes 2 and 5.
+  // The digits' places: all but the separators, bytes 2 and 5.
   constexpr std::uint64_t places = 0xFFFF00FFFF00FFFFULL;
   // A digit is 0x30 to 0x39: its high half 3, and its low half no carry past 9.
   const std::uint64_t low = word & 0x0F0F0F0F0F0F0F0FULL;
   if ((word & 0xF0F0F0F0F0F0F0F0ULL & places) != (0x3030303030303030ULL & places) ||
       ((low + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL & places) != 0) {
+    return false;
+  }
+  // Each byte ten times its digit plus the next one's (at most 99: no carry between bytes).
+  pairs = low * 10 + (low >> 8);
+  return true;
+}
+
+// The value of field 0, 1 or 2 that ThreeDigitPairs read.
+constexpr unsigned DigitPair(std::uint64_t pairs, int field) {
+  return static_cast<unsigned>(pairs >> (24 * field) & 0xFF);
+}
+
+// The seconds of a time written "hh:mm:ss", or -1 where a place holds no digit.
+[[gnu::always_inline]] inline std::int32_t StandardTimeSeconds(std::string_view time) {
+  std::uint64_t pairs = 0;
+  if (!ThreeDigitPairs(time, pairs)) {
     return -1;
   }
-  // Each byte ten times its digit plus the next one's (at most 99: no carry between bytes): the hours, the
-  // minutes and the seconds stand in bytes 0, 3 and 6.
-  const std::uint64_t pairs = low * 10 + (low >> 8);
-  const auto pair = [pairs](int place) { return static_cast<std::int32_t>(pairs >> (8 * place) & 0xFF); };
-  return pair(0) * 3600 + pair(3) * 60 + pair(6);
+  return static_cast<std::int32_t>(DigitPair(pairs, 0) * 3600 + DigitPair(pairs, 1) * 60 +
+                                   DigitPair(pairs, 2));
 }
 // The fields of a DD-MM-YY text, each of two characters read as a whole number (0 when it is none) of
 // which the low 8 bits are kept, the year made four digits; and its date word.
 DateFields DateTextFields(std::string_view text);
+// The same, eight characters of six digits read as one word.
+[[gnu::always_inline]] inline DateFields QuickDateTextFields(std::string_view text) {
+  std::uint64_t pairs = 0;
+  if (!ThreeDigitPairs(text, pairs)) {
+    return DateTextFields(text);
+  }
+  return {DigitPair(pairs, 0), DigitPair(pairs, 1), FullYear(DigitPair(pairs, 2))};
+}
 PackedDate DateTextToPacked(std::string_view text);
 std::string PackedDateToText(PackedDate date);
 
 // Whether the day, month and (four-digit) year name a day of the calendar: a month of 1 to 12 and a day of
 // 1 to that month's last (29 February in leap years: 1996 and 2000).
-bool IsCalendarDay(unsigned day, unsigned month, unsigned year);
+constexpr bool IsCalendarDay(unsigned day, unsigned month, unsigned year) {
+  if (month < 1 || month > 12 || day < 1) {
+    return false;
+  }
+  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 // Whether a DD-MM-YY text names a day of the calendar, read from its fields as DateTextToPacked reads them
 // but before they are packed, where a day above 31 would carry into the month: 95-03-14 is none.
