@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +77,17 @@ inline int RunWhole(const std::vector<std::string>& arguments) {
   return exit_code;
 }
 
+// The file an --output names, kept within the workspace: its path separators made "_", so that no input
+// writes the report anywhere else ("-o /F01-01-94" wrote into the root of the file system).
+inline std::string WithinWorkspace(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  return name;
+}
+
 // Arguments separated by NUL bytes. Names of the host's special files are left out: a run on /dev/zero
-// reads for ever, as it is asked to; and so is "-", which would read the fuzzer's own standard input.
+// reads for ever, as it is asked to; and so is "-", which would read the fuzzer's own standard input. The
+// file of an --output (-o FILE, --output FILE, --output=FILE) stays in the workspace.
 inline std::vector<std::string> SplitArguments(std::string_view bytes) {
   std::vector<std::string> arguments;
   std::size_t start = 0;
@@ -88,6 +98,14 @@ inline std::vector<std::string> SplitArguments(std::string_view bytes) {
                          argument.find("/proc") != std::string::npos ||
                          argument.find("/sys") != std::string::npos;
     if (!special) {
+      constexpr std::string_view kOutput = "--output=";
+      const bool names_output =
+          !arguments.empty() && (arguments.back() == "-o" || arguments.back() == "--output");
+      if (names_output) {
+        argument = WithinWorkspace(std::move(argument));
+      } else if (argument.starts_with(kOutput)) {
+        argument = std::string(kOutput) + WithinWorkspace(argument.substr(kOutput.size()));
+      }
       arguments.push_back(std::move(argument));
     }
     start = end + 1;
