@@ -285,12 +285,8 @@ std::int32_t ElapsedOtherwise(const CallAssembler& assembler, std::string_view l
 [[gnu::always_inline]] inline std::int32_t ElapsedSeconds(const CallAssembler& assembler,
                                                           std::string_view line) {
   const std::string_view elapsed = FromColumn(line, assembler.TextColumn + kElapsedOffset);
-  if (!assembler.StandardElapsed) {
-    return ElapsedOtherwise(assembler, line, elapsed);
-  }
-  // Six digits read as a word; a place of no digit read as the general reading reads it.
-  const std::int32_t seconds = StandardTimeSeconds(Cut(elapsed, 8));
-  return seconds >= 0 ? seconds : TimeTextToSeconds(Cut(elapsed, 8));
+  return assembler.StandardElapsed ? TimeTextToSeconds(Cut(elapsed, 8))
+                                   : ElapsedOtherwise(assembler, line, elapsed);
 }
 
 // The out-of-line parts: a cut call noted, a host session ended without HOST ENDED (at `line_number`, or 0

@@ -91,7 +91,7 @@ template <class DateNotes>
   }
   // The fields read once, for the date and for whether it is a real day (DateTextToPacked and
   // DateTextIsRealDay, each of which reads them).
-  const DateFields fields = QuickDateTextFields(Cut(FromColumn(line, kDateAt + 1), kDateWidth));
+  const DateFields fields = DateTextFields(Cut(FromColumn(line, kDateAt + 1), kDateWidth));
   const PackedDate date = PackDate(fields.Day, fields.Month, fields.Year);
   const bool real_day = IsCalendarDay(fields.Day, fields.Month, fields.Year);
   NoteDate(notes, line, line_number, date, real_day);

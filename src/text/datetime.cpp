@@ -1,6 +1,5 @@
 #include "text/datetime.h"
 
-#include <algorithm>
 
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -16,47 +15,14 @@ std::uint8_t FieldValue(std::string_view text, std::size_t first) {
   return static_cast<std::uint8_t>(IntOfText(field));
 }
 
-// The usual case, three fields of two digits each: their values, without the general reading.
-bool DigitFields(std::string_view text, unsigned& first, unsigned& second, unsigned& third) {
-  if (text.size() < 8) {
-    return false;
-  }
-  const auto digit = [&](std::size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
-  };
-  // The largest of them, not the bits of all: those of two digits together can stand for more than 9, as
-  // 9 | 6 does.
-  if (std::max({digit(0), digit(1), digit(3), digit(4), digit(6), digit(7)}) > 9) {
-    return false;
-  }
-  first = digit(0) * 10 + digit(1);
-  second = digit(3) * 10 + digit(4);
-  third = digit(6) * 10 + digit(7);
-  return true;
-}
-
 }  // namespace
 
-std::int32_t TimeTextToSeconds(std::string_view text) {
-  unsigned hours = 0;
-  unsigned minutes = 0;
-  unsigned seconds = 0;
-  if (DigitFields(text, hours, minutes, seconds)) {
-    return static_cast<std::int32_t>(hours * 3600 + minutes * 60 + seconds);
-  }
+std::int32_t TimeFieldsOtherwise(std::string_view text) {
   return FieldValue(text, 1) * 3600 + FieldValue(text, 4) * 60 + FieldValue(text, 7);
 }
 
-DateFields DateTextFields(std::string_view text) {
-  unsigned day = 0;
-  unsigned month = 0;
-  unsigned year = 0;
-  if (!DigitFields(text, day, month, year)) {
-    day = FieldValue(text, 1);
-    month = FieldValue(text, 4);
-    year = FieldValue(text, 7);
-  }
-  return {day, month, FullYear(year)};
+DateFields DateFieldsOtherwise(std::string_view text) {
+  return {FieldValue(text, 1), FieldValue(text, 4), FullYear(FieldValue(text, 7))};
 }
 
 PackedDate DateTextToPacked(std::string_view text) {

@@ -6,6 +6,7 @@
 // day above 31 carries into the month, and the period filter compares the word that results.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -38,8 +39,6 @@ constexpr PackedDate PackDate(unsigned day, unsigned month, unsigned year) {
 constexpr DateFields UnpackDate(PackedDate date) {
   return {date & 0x1Fu, (date >> 5) & 0x0Fu, 1980u + (date >> 9)};
 }
-
-std::int32_t TimeTextToSeconds(std::string_view text);
 
 // Three fields of two digits in eight characters, "hh:mm:ss" or "dd-mm-yy" (the separators not looked at),
 // read as one word: false where a place holds no digit. Else each of bytes 0, 3 and 6 of `pairs` holds its
@@ -84,17 +83,28 @@ constexpr unsigned DigitPair(std::uint64_t pairs, int field) {
   return static_cast<std::int32_t>(DigitPair(pairs, 0) * 3600 + DigitPair(pairs, 1) * 60 +
                                    DigitPair(pairs, 2));
 }
+
+// The seconds of a time of HH:MM:SS, each field of two characters read as a whole number (0 when it is
+// none): six digits as one word, anything else the general way, out of line.
+std::int32_t TimeFieldsOtherwise(std::string_view text);
+[[gnu::always_inline]] inline std::int32_t TimeTextToSeconds(std::string_view text) {
+  const std::int32_t seconds =
+      StandardTimeSeconds(std::string_view(text.data(), std::min<std::size_t>(text.size(), 8)));
+  return seconds >= 0 ? seconds : TimeFieldsOtherwise(text);
+}
+
 // The fields of a DD-MM-YY text, each of two characters read as a whole number (0 when it is none) of
-// which the low 8 bits are kept, the year made four digits; and its date word.
-DateFields DateTextFields(std::string_view text);
-// The same, eight characters of six digits read as one word.
-[[gnu::always_inline]] inline DateFields QuickDateTextFields(std::string_view text) {
+// which the low 8 bits are kept, the year made four digits; and its date word. Six digits are read as one
+// word (ThreeDigitPairs); anything else the general way, out of line.
+DateFields DateFieldsOtherwise(std::string_view text);
+[[gnu::always_inline]] inline DateFields DateTextFields(std::string_view text) {
   std::uint64_t pairs = 0;
-  if (!ThreeDigitPairs(text, pairs)) {
-    return DateTextFields(text);
+  if (!ThreeDigitPairs(std::string_view(text.data(), std::min<std::size_t>(text.size(), 8)), pairs)) {
+    return DateFieldsOtherwise(text);
   }
   return {DigitPair(pairs, 0), DigitPair(pairs, 1), FullYear(DigitPair(pairs, 2))};
 }
+
 PackedDate DateTextToPacked(std::string_view text);
 std::string PackedDateToText(PackedDate date);
 
